@@ -1,0 +1,41 @@
+#include "gui_gate.h"
+
+#include <QMetaObject>
+
+#include <mutex>
+
+namespace {
+
+// Guards the context of every gate. Each post holds it and each queued call takes it before it
+// runs: Qt's event queue already orders the two, but through synchronisation ThreadSanitizer
+// cannot see, and the lock makes the hand-over from worker to GUI thread visible to it. It is
+// never destroyed, because a worker may still post while the process exits.
+std::mutex &hand_over_mutex()
+{
+    static auto *mutex = new std::mutex;
+    return *mutex;
+}
+
+} // namespace
+
+GuiGate::GuiGate(QObject *context) : context(context) {}
+
+void GuiGate::post_to_gui(std::function<void()> work)
+{
+    std::lock_guard lock(hand_over_mutex());
+    if (!context)
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [work = std::move(work)] {
+            { std::lock_guard handed_over(hand_over_mutex()); }
+            work();
+        },
+        Qt::QueuedConnection);
+}
+
+void GuiGate::close()
+{
+    std::lock_guard lock(hand_over_mutex());
+    context = nullptr;
+}

@@ -1,0 +1,9 @@
+#include "lottery_seams.h"
+
+#include "build_settings.h"
+#include "open_url.h"
+
+void LotterySeams::open_default_website()
+{
+    open_url(website_url);
+}

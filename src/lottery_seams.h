@@ -1,0 +1,17 @@
+#pragma once
+
+#include "draw_rules.h"
+#include "lottery_random.h"
+
+#include <functional>
+
+// What tests replace to watch and speed up the program. The program itself always runs with
+// these defaults.
+struct LotterySeams
+{
+    DrawPauses pauses;
+    LotteryRandom random;
+    std::function<void()> open_website = open_default_website;
+
+    static void open_default_website();
+};

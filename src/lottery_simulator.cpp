@@ -1,0 +1,275 @@
+#include "lottery_simulator.h"
+
+#include "build_settings.h"
+#include "gui_gate.h"
+#include "link_label.h"
+#include "website_timer.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <thread>
+
+struct LotterySimulator::Draw
+{
+    Draw(LotterySimulator *simulator, LotteryRandom random, DrawPauses pauses)
+        : simulator(simulator), gate(simulator->root.get()), random(random), pauses(pauses)
+    {
+    }
+
+    LotterySimulator *const simulator; // reached only through calls the gate lets through
+    GuiGate gate;
+    LotteryRandom random;
+    const DrawPauses pauses;
+    std::atomic<int> jo_number{0};
+    std::array<std::atomic<int>, digit_count> number_digits{};
+};
+
+namespace {
+
+const QString label_family = QStringLiteral("맑은 고딕");
+
+QFont label_font(int point_size, QFont::Weight weight)
+{
+    return QFont(label_family, point_size, weight);
+}
+
+QLabel *make_label(const QString &name, const QString &text, const QFont &font)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+void set_colours(QWidget *widget, const QColor &foreground, const QColor &background = {})
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, foreground);
+    if (background.isValid()) {
+        palette.setColor(QPalette::Window, background);
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
+}
+
+// A box that shows one digit. Digits need not be equally wide in every font, so each box is
+// as wide as the widest one and the layout never moves while the values spin.
+QLabel *make_box(const QString &name, int point_size, const QColor &background)
+{
+    QLabel *box = make_label(name, QStringLiteral("0"), label_font(point_size, QFont::Bold));
+    box->setAlignment(Qt::AlignCenter);
+    set_colours(box, Qt::white, background);
+    const QFontMetrics metrics(box->font());
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    box->setMinimumWidth(widest);
+    return box;
+}
+
+QPushButton *make_button(const QString &name, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    return button;
+}
+
+// A frame whose widgets stand side by side with `gap` pixels between them and half a gap at
+// either end, each at its natural size.
+QFrame *make_row(const QString &name, int gap, std::initializer_list<QWidget *> widgets)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(name);
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(gap / 2, 0, gap / 2, 0);
+    layout->setSpacing(gap);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    return frame;
+}
+
+void add_centred(QVBoxLayout *layout, QWidget *widget, int space_above, int space_below)
+{
+    if (space_above > 0)
+        layout->addSpacing(space_above);
+    layout->addWidget(widget, 0, Qt::AlignHCenter);
+    if (space_below > 0)
+        layout->addSpacing(space_below);
+}
+
+} // namespace
+
+LotterySimulator::LotterySimulator(LotterySeams seams)
+    : root(std::make_unique<QWidget>()),
+      draw(std::make_shared<Draw>(this, seams.random, seams.pauses)),
+      open_website(std::move(seams.open_website))
+{
+    root->setObjectName(QStringLiteral("root"));
+    root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
+    root->setFixedSize(600, 500);
+    setup_ui();
+}
+
+LotterySimulator::~LotterySimulator()
+{
+    // Workers may still be sleeping; after this nothing they post reaches the window.
+    draw->gate.close();
+}
+
+void LotterySimulator::setup_ui()
+{
+    QFont::insertSubstitutions(label_family, {QStringLiteral("Malgun Gothic"),
+                                              QStringLiteral("Apple SD Gothic Neo"),
+                                              QStringLiteral("Noto Sans CJK KR"),
+                                              QStringLiteral("NanumGothic")});
+
+    auto *root_layout = new QVBoxLayout(root.get());
+    root_layout->setContentsMargins(0, 0, 0, 0);
+    auto *main_frame = new QFrame;
+    main_frame->setObjectName(QStringLiteral("main_frame"));
+    root_layout->addWidget(main_frame);
+    auto *main_layout = new QVBoxLayout(main_frame);
+    main_layout->setContentsMargins(20, 20, 20, 20);
+    main_layout->setSpacing(0);
+
+    add_centred(main_layout,
+                make_label(QStringLiteral("title_label"), QStringLiteral("연금복권 추첨기"),
+                           label_font(24, QFont::Bold)),
+                0, 30);
+
+    jo_label = make_box(QStringLiteral("jo_label"), 48, QColor(0x2E, 0x86, 0xAB));
+    auto *jo_text_label = make_label(QStringLiteral("jo_text_label"), QStringLiteral("조"), label_font(24, QFont::Bold));
+    add_centred(main_layout, make_row(QStringLiteral("jo_frame"), 10, {jo_label, jo_text_label}), 0,
+                20);
+
+    for (int position = 0; position < digit_count; ++position)
+        number_labels[position] = make_box(QStringLiteral("number_label_%1").arg(position), 36,
+                                           QColor(0x4A, 0x90, 0xE2));
+    add_centred(main_layout,
+                make_row(QStringLiteral("number_frame"), 10,
+                         {number_labels[0], number_labels[1], number_labels[2], number_labels[3],
+                          number_labels[4], number_labels[5]}),
+                0, 30);
+
+    start_button = make_button(QStringLiteral("start_button"), QStringLiteral("추첨 시작"));
+    reset_button = make_button(QStringLiteral("reset_button"), QStringLiteral("다시 추첨"));
+    exit_button = make_button(QStringLiteral("exit_button"), QStringLiteral("종료"));
+    reset_button->setEnabled(false);
+    add_centred(main_layout, make_row(QStringLiteral("button_frame"), 20, {start_button, reset_button, exit_button}),
+                0, 20);
+
+    auto *info_frame = new QFrame;
+    info_frame->setObjectName(QStringLiteral("info_frame"));
+    auto *info_layout = new QVBoxLayout(info_frame);
+    info_layout->setContentsMargins(0, 0, 0, 0);
+    info_layout->setSpacing(0);
+    const QFont footer_font = label_font(10, QFont::Normal);
+    add_centred(info_layout,
+                make_label(QStringLiteral("freeware_label"),
+                           QStringLiteral("프리웨어 ⓒ 제작자: ") + QString::fromUtf8(author_name),
+                           footer_font),
+                0, 5);
+    add_centred(info_layout,
+                make_label(QStringLiteral("tagline_label"),
+                           QStringLiteral("Morvane, 팝업 스토어 매장, 점포 단기 임대"),
+                           label_font(10, QFont::Bold)),
+                0, 5);
+    auto *website_label = new LinkLabel(QStringLiteral("Morvane 찾기 홈페이지: ") +
+                                        QString::fromUtf8(website_url));
+    website_label->setObjectName(QStringLiteral("website_label"));
+    website_label->setTextFormat(Qt::PlainText);
+    website_label->setFont(footer_font);
+    set_colours(website_label, QColor(0x00, 0x00, 0xFF));
+    website_label->setCursor(Qt::PointingHandCursor);
+    add_centred(info_layout, website_label, 0, 0);
+    add_centred(main_layout, info_frame, 20, 0);
+    main_layout->addStretch(1);
+
+    QObject::connect(start_button, &QPushButton::clicked, root.get(), [this] { start_lottery(); });
+    QObject::connect(reset_button, &QPushButton::clicked, root.get(), [this] { reset_lottery(); });
+    // Closing the window ends the event loop, so the exit button and the close box are one.
+    QObject::connect(exit_button, &QPushButton::clicked, root.get(), &QWidget::close);
+    QObject::connect(website_label, &LinkLabel::pressed, root.get(), [this] { open_website(); });
+    start_button->setFocus();
+}
+
+void LotterySimulator::start_lottery()
+{
+    if (is_drawing)
+        return;
+    is_drawing = true;
+    start_button->setEnabled(false);
+    reset_button->setEnabled(false);
+    std::thread(&LotterySimulator::draw_jo_number, draw).detach();
+}
+
+void LotterySimulator::draw_jo_number(const std::shared_ptr<Draw> &draw)
+{
+    LotterySimulator *const simulator = draw->simulator;
+    for (int spin = 0; spin <= jo_spins; ++spin) {
+        draw->jo_number = draw->random.draw_jo();
+        draw->gate.post_to_gui([simulator] { simulator->show_jo(); });
+        std::this_thread::sleep_for(spin < jo_spins ? draw->pauses.jo_spin : draw->pauses.jo_final);
+    }
+    std::thread(&LotterySimulator::draw_number, draw).detach();
+}
+
+void LotterySimulator::draw_number(const std::shared_ptr<Draw> &draw)
+{
+    LotterySimulator *const simulator = draw->simulator;
+    for (int position = 0; position < digit_count; ++position) {
+        for (int spin = 0; spin <= digit_spins; ++spin) {
+            draw->number_digits[position] = draw->random.draw_digit();
+            draw->gate.post_to_gui([simulator, position] { simulator->show_digit(position); });
+            std::this_thread::sleep_for(spin < digit_spins ? draw->pauses.digit_spin
+                                                           : draw->pauses.digit_final);
+        }
+    }
+    draw->gate.post_to_gui([simulator] { simulator->finish_lottery(); });
+}
+
+void LotterySimulator::finish_lottery()
+{
+    is_drawing = false;
+    reset_button->setEnabled(true);
+    reset_button->setFocus();
+    start_website_timer(draw->pauses.website_delay, open_website);
+}
+
+void LotterySimulator::reset_lottery()
+{
+    draw->jo_number = 0;
+    for (std::atomic<int> &digit : draw->number_digits)
+        digit = 0;
+    show_jo();
+    for (int position = 0; position < digit_count; ++position)
+        show_digit(position);
+    start_button->setEnabled(true);
+    start_button->setFocus();
+    reset_button->setEnabled(false);
+}
+
+void LotterySimulator::show_jo()
+{
+    jo_label->setText(QString::number(draw->jo_number.load()));
+}
+
+void LotterySimulator::show_digit(int position)
+{
+    number_labels[position]->setText(QString::number(draw->number_digits[position].load()));
+}
+
+void LotterySimulator::run()
+{
+    root->show();
+    QApplication::exec();
+}

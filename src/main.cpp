@@ -1,0 +1,21 @@
+#include "lottery_simulator.h"
+#include "website_timer.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    {
+        // The program takes no options, not even Qt's own.
+        int qt_argc = argc > 0 ? 1 : 0;
+        QApplication application(qt_argc, argv);
+        LotterySimulator simulator;
+        simulator.run();
+    }
+    // The window is gone. A website timer of a finished draw still opens the site; then the
+    // process ends without destroying static objects that sleeping draw workers might reach.
+    wait_for_website_timers();
+    std::quick_exit(EXIT_SUCCESS);
+}

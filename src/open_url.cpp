@@ -1,0 +1,81 @@
+#include "open_url.h"
+
+#ifdef _WIN32
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <string>
+
+void open_url(const char *url) noexcept
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, url, -1, nullptr, 0);
+    if (length <= 0)
+        return;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, url, -1, wide.data(), length);
+
+    // ShellExecute may hand the address to a COM server, which needs an apartment thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (SUCCEEDED(com))
+        CoUninitialize();
+}
+
+#else
+
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <system_error>
+#include <thread>
+
+extern char **environ;
+
+namespace {
+
+#ifdef __APPLE__
+constexpr char opener[] = "/usr/bin/open";
+#else
+constexpr char opener[] = "xdg-open";
+#endif
+
+void reap_in_background(pid_t child)
+{
+    // xdg-open may wait for the browser it starts; nothing of ours waits for it.
+    std::thread([child] {
+        while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+} // namespace
+
+void open_url(const char *url) noexcept
+{
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return;
+    // The opener's complaints (no browser, no desktop) are not the program's output.
+    for (const int descriptor : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, descriptor, "/dev/null",
+                                         descriptor == 0 ? O_RDONLY : O_WRONLY, 0);
+
+    char *arguments[] = {const_cast<char *>(opener), const_cast<char *>(url), nullptr};
+    pid_t child = 0;
+    const int failed = posix_spawnp(&child, opener, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return;
+    try {
+        reap_in_background(child);
+    } catch (const std::system_error &) {
+        // No thread to spare: reap it now if it has already ended, else leave it to init.
+        waitpid(child, nullptr, WNOHANG);
+    }
+}
+
+#endif

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+// One-shot timers on threads of their own that open the website after a delay. Unlike the draw
+// workers they hold the process: before it ends, it waits for every pending timer to fire.
+void start_website_timer(std::chrono::milliseconds delay, std::function<void()> open_website);
+void wait_for_website_timers();
