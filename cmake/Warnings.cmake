@@ -5,6 +5,8 @@ function(pension_lottery_warnings target)
         target_compile_options(${target} PRIVATE /W4 /utf-8 $<$<BOOL:${PENSION_LOTTERY_WERROR}>:/WX>)
     else()
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion
-            -Wnon-virtual-dtor -Wold-style-cast $<$<BOOL:${PENSION_LOTTERY_WERROR}>:-Werror>)
+            -Wnon-virtual-dtor -Wold-style-cast
+            # Designated initialisers leave members to their defaults on purpose.
+            -Wno-missing-field-initializers $<$<BOOL:${PENSION_LOTTERY_WERROR}>:-Werror>)
     endif()
 endfunction()

@@ -28,7 +28,9 @@ void GuiGate::post_to_gui(std::function<void()> work)
     QMetaObject::invokeMethod(
         context,
         [work = std::move(work)] {
-            { std::lock_guard handed_over(hand_over_mutex()); }
+            {
+                std::lock_guard handed_over(hand_over_mutex());
+            }
             work();
         },
         Qt::QueuedConnection);

@@ -21,8 +21,7 @@ struct LotterySimulator::Draw
 {
     Draw(LotterySimulator *simulator, LotteryRandom random, DrawPauses pauses)
         : simulator(simulator), gate(simulator->root.get()), random(random), pauses(pauses)
-    {
-    }
+    {}
 
     LotterySimulator *const simulator; // reached only through calls the gate lets through
     GuiGate gate;
@@ -127,10 +126,9 @@ LotterySimulator::~LotterySimulator()
 
 void LotterySimulator::setup_ui()
 {
-    QFont::insertSubstitutions(label_family, {QStringLiteral("Malgun Gothic"),
-                                              QStringLiteral("Apple SD Gothic Neo"),
-                                              QStringLiteral("Noto Sans CJK KR"),
-                                              QStringLiteral("NanumGothic")});
+    QFont::insertSubstitutions(
+        label_family, {QStringLiteral("Malgun Gothic"), QStringLiteral("Apple SD Gothic Neo"),
+                       QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
 
     auto *root_layout = new QVBoxLayout(root.get());
     root_layout->setContentsMargins(0, 0, 0, 0);
@@ -147,13 +145,14 @@ void LotterySimulator::setup_ui()
                 0, 30);
 
     jo_label = make_box(QStringLiteral("jo_label"), 48, QColor(0x2E, 0x86, 0xAB));
-    auto *jo_text_label = make_label(QStringLiteral("jo_text_label"), QStringLiteral("조"), label_font(24, QFont::Bold));
+    auto *jo_text_label = make_label(QStringLiteral("jo_text_label"), QStringLiteral("조"),
+                                     label_font(24, QFont::Bold));
     add_centred(main_layout, make_row(QStringLiteral("jo_frame"), 10, {jo_label, jo_text_label}), 0,
                 20);
 
     for (int position = 0; position < digit_count; ++position)
-        number_labels[position] = make_box(QStringLiteral("number_label_%1").arg(position), 36,
-                                           QColor(0x4A, 0x90, 0xE2));
+        number_labels[position] =
+            make_box(QStringLiteral("number_label_%1").arg(position), 36, QColor(0x4A, 0x90, 0xE2));
     add_centred(main_layout,
                 make_row(QStringLiteral("number_frame"), 10,
                          {number_labels[0], number_labels[1], number_labels[2], number_labels[3],
@@ -164,8 +163,10 @@ void LotterySimulator::setup_ui()
     reset_button = make_button(QStringLiteral("reset_button"), QStringLiteral("다시 추첨"));
     exit_button = make_button(QStringLiteral("exit_button"), QStringLiteral("종료"));
     reset_button->setEnabled(false);
-    add_centred(main_layout, make_row(QStringLiteral("button_frame"), 20, {start_button, reset_button, exit_button}),
-                0, 20);
+    add_centred(
+        main_layout,
+        make_row(QStringLiteral("button_frame"), 20, {start_button, reset_button, exit_button}), 0,
+        20);
 
     auto *info_frame = new QFrame;
     info_frame->setObjectName(QStringLiteral("info_frame"));
@@ -183,8 +184,8 @@ void LotterySimulator::setup_ui()
                            QStringLiteral("Morvane, 팝업 스토어 매장, 점포 단기 임대"),
                            label_font(10, QFont::Bold)),
                 0, 5);
-    auto *website_label = new LinkLabel(QStringLiteral("Morvane 찾기 홈페이지: ") +
-                                        QString::fromUtf8(website_url));
+    auto *website_label =
+        new LinkLabel(QStringLiteral("Morvane 찾기 홈페이지: ") + QString::fromUtf8(website_url));
     website_label->setObjectName(QStringLiteral("website_label"));
     website_label->setTextFormat(Qt::PlainText);
     website_label->setFont(footer_font);

@@ -1,0 +1,133 @@
+#include "support.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+
+QWidget *lottery_window()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("root"))
+            return widget;
+    }
+    return nullptr;
+}
+
+QStringList box_texts()
+{
+    QStringList texts{lottery_widget<QLabel>(QStringLiteral("jo_label"))->text()};
+    for (int position = 0; position < digit_count; ++position)
+        texts << lottery_widget<QLabel>(QStringLiteral("number_label_%1").arg(position))->text();
+    return texts;
+}
+
+DrawPauses quick_pauses(std::chrono::milliseconds spin, std::chrono::milliseconds final_pause,
+                        std::chrono::milliseconds website_delay)
+{
+    return {spin, final_pause, spin, final_pause, website_delay};
+}
+
+std::function<void()> OpenRecorder::opener()
+{
+    return [log = log] {
+        std::lock_guard lock(log->mutex);
+        log->times.push_back(Clock::now());
+    };
+}
+
+int OpenRecorder::count() const
+{
+    return int(times().size());
+}
+
+std::vector<OpenRecorder::Clock::time_point> OpenRecorder::times() const
+{
+    std::lock_guard lock(log->mutex);
+    return log->times;
+}
+
+EnabledClock::EnabledClock(QWidget *button) : QObject(button)
+{
+    button->installEventFilter(this);
+}
+
+bool EnabledClock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && static_cast<QWidget *>(watched)->isEnabled())
+        times.push_back(std::chrono::steady_clock::now());
+    return false;
+}
+
+double seconds_between(std::chrono::steady_clock::time_point from,
+                       std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+QueuedCallRecorder::QueuedCallRecorder(QWidget *window) : QObject(window)
+{
+    window->installEventFilter(this);
+}
+
+std::vector<QStringList> QueuedCallRecorder::states() const
+{
+    std::vector<QStringList> all = snapshots;
+    all.push_back(box_texts());
+    return all;
+}
+
+bool QueuedCallRecorder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MetaCall)
+        snapshots.push_back(box_texts());
+    return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// The values of one draw in the order the workers draw them: 21 groups, then 16 per digit.
+std::vector<int> draw_values(unsigned seed)
+{
+    LotteryRandom random{std::mt19937(seed)};
+    std::vector<int> values;
+    for (int spin = 0; spin <= jo_spins; ++spin)
+        values.push_back(random.draw_jo());
+    for (int position = 0; position < digit_count; ++position) {
+        for (int spin = 0; spin <= digit_spins; ++spin)
+            values.push_back(random.draw_digit());
+    }
+    return values;
+}
+
+} // namespace
+
+ExpectedDraw expected_draw(unsigned seed)
+{
+    const std::vector<int> values = draw_values(seed);
+    ExpectedDraw expected{QString::number(values[jo_spins]), {}};
+    for (int position = 0; position < digit_count; ++position)
+        expected.digits << QString::number(values[jo_spins + (position + 1) * (digit_spins + 1)]);
+    return expected;
+}
+
+bool every_update_changes_a_box(unsigned seed)
+{
+    const std::vector<int> values = draw_values(seed);
+    std::size_t next = 0;
+    auto changes_every_time = [&](int updates) {
+        int shown = 0;
+        for (int update = 0; update < updates; ++update, ++next) {
+            if (values[next] == shown)
+                return false;
+            shown = values[next];
+        }
+        return true;
+    };
+    if (!changes_every_time(jo_spins + 1))
+        return false;
+    for (int position = 0; position < digit_count; ++position) {
+        if (!changes_every_time(digit_spins + 1))
+            return false;
+    }
+    return true;
+}

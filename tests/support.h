@@ -1,0 +1,91 @@
+#pragma once
+
+#include "draw_rules.h"
+#include "lottery_random.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The program's window, found as a user would find it: the one top-level widget named root.
+QWidget *lottery_window();
+
+template <class Widget> Widget *lottery_widget(const QString &name)
+{
+    QWidget *window = lottery_window();
+    return window ? window->findChild<Widget *>(name) : nullptr;
+}
+
+// The seven boxes, group first, then the digits left to right.
+QStringList box_texts();
+
+DrawPauses quick_pauses(std::chrono::milliseconds spin, std::chrono::milliseconds final_pause,
+                        std::chrono::milliseconds website_delay = std::chrono::milliseconds(1000));
+
+// Stands in for the browser: records when the website was opened, from any thread.
+class OpenRecorder
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    std::function<void()> opener();
+    int count() const;
+    std::vector<Clock::time_point> times() const;
+
+private:
+    struct Log
+    {
+        mutable std::mutex mutex;
+        std::vector<Clock::time_point> times;
+    };
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+};
+
+// Notes the moments a button is enabled; for the reset button, the moments draws finish.
+class EnabledClock : public QObject
+{
+public:
+    explicit EnabledClock(QWidget *button);
+    std::vector<std::chrono::steady_clock::time_point> times;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+double seconds_between(std::chrono::steady_clock::time_point from,
+                       std::chrono::steady_clock::time_point to);
+
+// Watches every call the workers queue for the window and notes the boxes as each one arrives,
+// before it runs.
+class QueuedCallRecorder : public QObject
+{
+public:
+    explicit QueuedCallRecorder(QWidget *window);
+
+    int calls() const { return int(snapshots.size()); }
+    // The boxes before each queued call, and as they stand now.
+    std::vector<QStringList> states() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::vector<QStringList> snapshots;
+};
+
+// Which box each update of a draw changes, from a generator whose values never repeat in a box.
+struct ExpectedDraw
+{
+    QString jo;
+    QStringList digits;
+};
+ExpectedDraw expected_draw(unsigned seed);
+// A seed whose draw changes its box on every single update, starting from all zeros.
+inline constexpr unsigned ever_changing_seed = 313030;
+bool every_update_changes_a_box(unsigned seed);

@@ -1,0 +1,254 @@
+#include "lottery_simulator.h"
+#include "support.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QPushButton *button(const char *name)
+{
+    return lottery_widget<QPushButton>(QLatin1String(name));
+}
+
+struct ButtonStates
+{
+    bool start;
+    bool reset;
+    bool exit;
+    bool operator==(const ButtonStates &) const = default;
+};
+
+ButtonStates button_states()
+{
+    return {button("start_button")->isEnabled(), button("reset_button")->isEnabled(),
+            button("exit_button")->isEnabled()};
+}
+
+bool is_finished()
+{
+    return button("reset_button")->isEnabled();
+}
+
+constexpr int calls_per_draw = (jo_spins + 1) + digit_count * (digit_spins + 1) + 1;
+const QStringList all_zeros(7, QStringLiteral("0"));
+
+} // namespace
+
+Q_DECLARE_METATYPE(ButtonStates)
+
+class TestDrawCycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void buttons_follow_idle_drawing_finished_idle();
+    void every_update_shows_in_order();
+    void start_while_drawing_changes_nothing();
+    void drawn_values_are_in_range();
+    void reset_shows_zeros_and_the_next_start_draws_again();
+    void destroying_the_window_mid_draw_is_safe();
+    void values_are_uniform_data();
+    void values_are_uniform();
+    void generators_differ_between_runs();
+
+private:
+    void make_simulator(DrawPauses pauses, unsigned seed);
+    std::unique_ptr<LotterySimulator> simulator;
+};
+
+void TestDrawCycle::make_simulator(DrawPauses pauses, unsigned seed)
+{
+    simulator = std::make_unique<LotterySimulator>(LotterySeams{
+        .pauses = pauses, .random = LotteryRandom(std::mt19937(seed)), .open_website = [] {}});
+    lottery_window()->show();
+}
+
+void TestDrawCycle::cleanup()
+{
+    simulator.reset();
+}
+
+void TestDrawCycle::buttons_follow_idle_drawing_finished_idle()
+{
+    make_simulator(quick_pauses(2ms, 5ms), 1);
+    const ButtonStates idle{true, false, true};
+    const ButtonStates drawing{false, false, true};
+    const ButtonStates finished{false, true, true};
+    QCOMPARE(button_states(), idle);
+
+    button("start_button")->click();
+    QCOMPARE(button_states(), drawing);
+    QTRY_VERIFY(box_texts() != all_zeros);
+    QCOMPARE(button_states(), drawing);
+
+    QTRY_VERIFY(is_finished());
+    QCOMPARE(button_states(), finished);
+    QCOMPARE(lottery_window()->focusWidget(), button("reset_button"));
+
+    button("reset_button")->click();
+    QCOMPARE(button_states(), idle);
+    QCOMPARE(box_texts(), all_zeros);
+    QCOMPARE(lottery_window()->focusWidget(), button("start_button"));
+}
+
+void TestDrawCycle::every_update_shows_in_order()
+{
+    // Pauses long enough that the GUI thread shows each value before the next is drawn.
+    QVERIFY(every_update_changes_a_box(ever_changing_seed));
+    make_simulator(quick_pauses(25ms, 40ms), ever_changing_seed);
+    QueuedCallRecorder recorder(lottery_window());
+
+    button("start_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
+    QCOMPARE(recorder.calls(), calls_per_draw);
+
+    // With a value that differs from the last one on every update, each update changes exactly
+    // one box, so the changes tell which box each update was for.
+    const std::vector<QStringList> states = recorder.states();
+    QList<int> changed_boxes;
+    for (std::size_t call = 1; call < states.size(); ++call) {
+        QList<int> changed;
+        for (int box = 0; box < 7; ++box) {
+            if (states[call][box] != states[call - 1][box])
+                changed << box;
+        }
+        QVERIFY2(changed.size() <= 1, qPrintable(states[call].join(' ')));
+        changed_boxes << (changed.isEmpty() ? -1 : changed.front());
+    }
+    QList<int> expected(jo_spins + 1, 0);
+    for (int position = 0; position < digit_count; ++position)
+        expected << QList<int>(digit_spins + 1, position + 1);
+    expected << -1; // finishing changes no box
+    QCOMPARE(changed_boxes, expected);
+
+    const ExpectedDraw result = expected_draw(ever_changing_seed);
+    QCOMPARE(box_texts(), QStringList{result.jo} + result.digits);
+}
+
+void TestDrawCycle::start_while_drawing_changes_nothing()
+{
+    make_simulator(quick_pauses(3ms, 6ms), 2);
+    QueuedCallRecorder recorder(lottery_window());
+    QPushButton *start = button("start_button");
+    start->click();
+    QTRY_VERIFY(box_texts() != all_zeros);
+
+    // The button is disabled, so a click does nothing; the handler itself must refuse as well.
+    start->click();
+    emit start->clicked();
+    QCOMPARE(button_states(), (ButtonStates{false, false, true}));
+
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
+    // A second worker would have queued its own updates and a second finish.
+    QTest::qWait(100);
+    QCOMPARE(recorder.calls(), calls_per_draw);
+}
+
+void TestDrawCycle::drawn_values_are_in_range()
+{
+    make_simulator(quick_pauses(1ms, 1ms), 3);
+    for (int draw = 0; draw < 5; ++draw) {
+        button("start_button")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
+        const QStringList texts = box_texts();
+        bool ok = false;
+        const int jo = texts[0].toInt(&ok);
+        QVERIFY(ok && jo >= jo_min && jo <= jo_max);
+        for (int position = 1; position <= digit_count; ++position) {
+            QCOMPARE(texts[position].size(), 1);
+            QVERIFY(texts[position][0].isDigit());
+        }
+        button("reset_button")->click();
+    }
+}
+
+void TestDrawCycle::reset_shows_zeros_and_the_next_start_draws_again()
+{
+    make_simulator(quick_pauses(25ms, 40ms), ever_changing_seed);
+    button("start_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
+    button("reset_button")->click();
+    QCOMPARE(box_texts(), all_zeros);
+
+    QueuedCallRecorder recorder(lottery_window());
+    button("start_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
+    QCOMPARE(recorder.calls(), calls_per_draw);
+    // Both phases ran again: the group box spun before the first digit box moved.
+    const std::vector<QStringList> states = recorder.states();
+    QCOMPARE(states.front(), all_zeros);
+    QVERIFY(states[1][0] != QLatin1String("0"));
+    QCOMPARE(states[1].mid(1), all_zeros.mid(1));
+    QVERIFY(states.back()[0] != QLatin1String("0"));
+}
+
+void TestDrawCycle::destroying_the_window_mid_draw_is_safe()
+{
+    // Workers left sleeping must neither touch the destroyed window nor reach a newer one.
+    for (const auto moment : {0ms, 10ms, 60ms}) {
+        make_simulator(quick_pauses(2ms, 4ms), 4);
+        button("start_button")->click();
+        QTest::qWait(int(moment.count()));
+        simulator.reset();
+    }
+    make_simulator(quick_pauses(2ms, 4ms), 5);
+    QTest::qWait(400);
+    QCOMPARE(box_texts(), all_zeros);
+    QCOMPARE(button_states(), (ButtonStates{true, false, true}));
+}
+
+void TestDrawCycle::values_are_uniform_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::newRow("group 1 to 9") << true;
+    QTest::newRow("digit 0 to 9") << false;
+}
+
+void TestDrawCycle::values_are_uniform()
+{
+    QFETCH(bool, group);
+    const int low = group ? jo_min : digit_min;
+    const int high = group ? jo_max : digit_max;
+    const int values = high - low + 1;
+    const int samples = 90000;
+    // 99.9th percentiles of chi-square with 8 and 9 degrees of freedom.
+    const double critical = group ? 26.124 : 27.877;
+
+    LotteryRandom random{std::mt19937(20261218)};
+    std::vector<int> counts(std::size_t(values), 0);
+    for (int sample = 0; sample < samples; ++sample) {
+        const int value = group ? random.draw_jo() : random.draw_digit();
+        QVERIFY(value >= low && value <= high);
+        ++counts[std::size_t(value - low)];
+    }
+    const double expected = double(samples) / values;
+    double chi_square = 0;
+    for (const int count : counts)
+        chi_square += (count - expected) * (count - expected) / expected;
+    QVERIFY2(chi_square < critical, qPrintable(QString::number(chi_square)));
+}
+
+void TestDrawCycle::generators_differ_between_runs()
+{
+    LotteryRandom first;
+    LotteryRandom second;
+    std::vector<int> a;
+    std::vector<int> b;
+    for (int i = 0; i < 32; ++i) {
+        a.push_back(first.draw_digit());
+        b.push_back(second.draw_digit());
+    }
+    QVERIFY(a != b);
+}
+
+QTEST_MAIN(TestDrawCycle)
+#include "tst_draw_cycle.moc"
