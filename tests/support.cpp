@@ -105,8 +105,11 @@ ExpectedDraw expected_draw(unsigned seed)
 {
     const std::vector<int> values = draw_values(seed);
     ExpectedDraw expected{QString::number(values[jo_spins]), {}};
-    for (int position = 0; position < digit_count; ++position)
-        expected.digits << QString::number(values[jo_spins + (position + 1) * (digit_spins + 1)]);
+    std::size_t final_value = jo_spins;
+    for (int position = 0; position < digit_count; ++position) {
+        final_value += digit_spins + 1;
+        expected.digits << QString::number(values[final_value]);
+    }
     return expected;
 }
 

@@ -223,7 +223,7 @@ void TestDrawCycle::values_are_uniform()
     // 99.9th percentiles of chi-square with 8 and 9 degrees of freedom.
     const double critical = group ? 26.124 : 27.877;
 
-    LotteryRandom random{std::mt19937(20261218)};
+    LotteryRandom random{std::mt19937(20261218)}; // NOLINT(cert-msc32-c,cert-msc51-cpp)
     std::vector<int> counts(std::size_t(values), 0);
     for (int sample = 0; sample < samples; ++sample) {
         const int value = group ? random.draw_jo() : random.draw_digit();

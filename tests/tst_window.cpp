@@ -81,7 +81,7 @@ void TestWindow::texts()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    QWidget *widget = lottery_widget<QWidget>(name);
+    auto *widget = lottery_widget<QWidget>(name);
     QVERIFY2(widget, qPrintable(name));
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         QCOMPARE(label->text(), text);
@@ -162,8 +162,8 @@ void TestWindow::spacing()
     QFETCH(QStringList, names);
     QFETCH(int, gap);
     for (qsizetype i = 1; i < names.size(); ++i) {
-        QWidget *left = lottery_widget<QWidget>(names[i - 1]);
-        QWidget *right = lottery_widget<QWidget>(names[i]);
+        auto *left = lottery_widget<QWidget>(names[i - 1]);
+        auto *right = lottery_widget<QWidget>(names[i]);
         const QPoint left_edge = left->mapTo(lottery_window(), QPoint(left->width(), 0));
         const QPoint right_edge = right->mapTo(lottery_window(), QPoint(0, 0));
         QCOMPARE(right_edge.x() - left_edge.x(), gap);
@@ -178,7 +178,7 @@ void TestWindow::rows_are_centred_and_stack_from_the_top()
     const QList<int> space_below{30, 20, 30, 40};
     int previous_bottom = 20;
     for (qsizetype row = 0; row < rows.size(); ++row) {
-        QWidget *widget = lottery_widget<QWidget>(rows[row]);
+        auto *widget = lottery_widget<QWidget>(rows[row]);
         const QRect box(widget->mapTo(lottery_window(), QPoint(0, 0)), widget->size());
         QVERIFY2(qAbs(box.center().x() - 300) <= 1, qPrintable(rows[row]));
         QCOMPARE(box.top(), previous_bottom + (row == 0 ? 0 : space_below[row - 1]));
