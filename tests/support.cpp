@@ -4,13 +4,15 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 QWidget *lottery_window()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("root"))
-            return widget;
-    }
-    return nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto window = std::find_if(windows.begin(), windows.end(), [](const QWidget *widget) {
+        return widget->objectName() == QLatin1String("root");
+    });
+    return window == windows.end() ? nullptr : *window;
 }
 
 QStringList box_texts()

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
 
 using namespace std::chrono_literals;
 
@@ -209,31 +210,34 @@ void TestDrawCycle::destroying_the_window_mid_draw_is_safe()
 void TestDrawCycle::values_are_uniform_data()
 {
     QTest::addColumn<bool>("group");
-    QTest::newRow("group 1 to 9") << true;
-    QTest::newRow("digit 0 to 9") << false;
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<double>("critical"); // 99.9th percentile of chi-square for high - low dof
+    QTest::newRow("group 1 to 9") << true << jo_min << jo_max << 26.124;
+    QTest::newRow("digit 0 to 9") << false << digit_min << digit_max << 27.877;
 }
 
 void TestDrawCycle::values_are_uniform()
 {
     QFETCH(bool, group);
-    const int low = group ? jo_min : digit_min;
-    const int high = group ? jo_max : digit_max;
-    const int values = high - low + 1;
+    QFETCH(int, low);
+    QFETCH(int, high);
+    QFETCH(double, critical);
     const int samples = 90000;
-    // 99.9th percentiles of chi-square with 8 and 9 degrees of freedom.
-    const double critical = group ? 26.124 : 27.877;
 
+    // A fixed seed, so that the test is repeatable and never flaky.
     LotteryRandom random{std::mt19937(20261218)}; // NOLINT(cert-msc32-c,cert-msc51-cpp)
-    std::vector<int> counts(std::size_t(values), 0);
+    std::vector<int> counts(std::size_t(high - low + 1), 0);
     for (int sample = 0; sample < samples; ++sample) {
         const int value = group ? random.draw_jo() : random.draw_digit();
         QVERIFY(value >= low && value <= high);
         ++counts[std::size_t(value - low)];
     }
-    const double expected = double(samples) / values;
-    double chi_square = 0;
-    for (const int count : counts)
-        chi_square += (count - expected) * (count - expected) / expected;
+    const double expected = double(samples) / double(counts.size());
+    const double chi_square =
+        std::accumulate(counts.begin(), counts.end(), 0.0, [expected](double sum, int count) {
+            return sum + (count - expected) * (count - expected) / expected;
+        });
     QVERIFY2(chi_square < critical, qPrintable(QString::number(chi_square)));
 }
 

@@ -1,0 +1,581 @@
+// The performance benchmark's driver. Starts the program and the baseline window as a user
+// would, watches them from outside through the X server and /proc, runs the in-process draw
+// benchmark, and prints one Markdown table.
+// Usage: bench_performance PROGRAM BASELINE DRAW_TIMING [RUNS]   (with DISPLAY set, no window
+// manager: Xvfb as bench/run-performance starts it)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int window_width = 600;
+constexpr int window_height = 500;
+constexpr auto settle = 1s;       // after the first frame, before the idle period
+constexpr auto idle_period = 10s; // doing nothing
+constexpr auto draw_period = 12s; // from the key press: the draw takes 11.5 s, the website
+                                  // would open 1.0 s after it
+constexpr auto poll_interval = 200us;
+
+[[noreturn]] void fail(const std::string &what)
+{
+    throw std::runtime_error(what);
+}
+
+double ms_between(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// --- the process from outside -------------------------------------------------------------
+
+class Process
+{
+public:
+    explicit Process(const std::vector<std::string> &command)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<char *> argv;
+        for (const std::string &word : command)
+            argv.push_back(const_cast<char *>(word.c_str()));
+        argv.push_back(nullptr);
+        const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0)
+            fail("cannot start " + command[0]);
+    }
+    ~Process()
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
+
+    pid_t id() const { return pid; }
+
+    // User plus system time of every thread the process ever had, to the nanosecond.
+    double cpu_seconds() const
+    {
+        clockid_t clock{};
+        timespec time{};
+        if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0)
+            fail("cannot read the CPU clock of the process");
+        return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+    }
+
+    // Peak resident set, from /proc/PID/status.
+    double peak_rss_mib() const
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string key;
+        while (status >> key) {
+            if (key == "VmHWM:") {
+                double kib = 0;
+                status >> kib;
+                return kib / 1024.0;
+            }
+            status.ignore(1 << 16, '\n');
+        }
+        fail("no VmHWM in /proc status");
+    }
+
+    struct Thread
+    {
+        std::string name;
+        long switches = 0; // voluntary + involuntary context switches
+    };
+
+    std::map<int, Thread> threads() const
+    {
+        std::map<int, Thread> all;
+        const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        for (const auto &entry : std::filesystem::directory_iterator(tasks)) {
+            Thread thread;
+            std::ifstream status(entry.path() / "status");
+            std::string key;
+            while (status >> key) {
+                if (key == "Name:") {
+                    status >> thread.name;
+                } else if (key == "voluntary_ctxt_switches:" ||
+                           key == "nonvoluntary_ctxt_switches:") {
+                    long count = 0;
+                    status >> count;
+                    thread.switches += count;
+                }
+                status.ignore(1 << 16, '\n');
+            }
+            all[std::stoi(entry.path().filename())] = thread;
+        }
+        return all;
+    }
+
+private:
+    pid_t pid = 0;
+};
+
+int run_and_wait(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv;
+    for (const std::string &word : command)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        fail("cannot start " + command[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Wake-ups between two looks at the threads: the switches of threads seen both times, and all
+// switches of threads that appeared in between. Also says which threads woke.
+struct WakeUps
+{
+    long total = 0;
+    std::string by_thread;
+};
+
+WakeUps wake_ups_between(const std::map<int, Process::Thread> &before,
+                         const std::map<int, Process::Thread> &after)
+{
+    WakeUps wake_ups;
+    for (const auto &[tid, thread] : after) {
+        const auto earlier = before.find(tid);
+        const long count =
+            thread.switches - (earlier == before.end() ? 0 : earlier->second.switches);
+        wake_ups.total += count;
+        if (count > 0)
+            wake_ups.by_thread += (wake_ups.by_thread.empty() ? "" : ", ") + thread.name + " " +
+                                  std::to_string(count);
+    }
+    return wake_ups;
+}
+
+// --- the X server ----------------------------------------------------------------------------
+
+int ignore_x_errors(Display *, XErrorEvent *)
+{
+    return 0; // a window that went away between two requests
+}
+
+class XServer
+{
+public:
+    XServer() : display(XOpenDisplay(nullptr))
+    {
+        if (!display)
+            fail("cannot open the X display (run under xvfb-run)");
+        XSetErrorHandler(ignore_x_errors);
+        root = XDefaultRootWindow(display);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        XSync(display, False);
+    }
+    ~XServer() { XCloseDisplay(display); }
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    // What the screen shows before a window is mapped: a window that maps without painting
+    // still shows exactly this.
+    void remember_screen()
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, root, &attributes);
+        screen = XGetImage(display, root, 0, 0, unsigned(attributes.width),
+                           unsigned(attributes.height), AllPlanes, ZPixmap);
+        if (!screen)
+            fail("cannot read the screen");
+        drop_events();
+    }
+
+    void forget_screen()
+    {
+        if (screen)
+            XDestroyImage(screen);
+        screen = nullptr;
+    }
+
+    // Waits for a top-level window of the program's size to be mapped.
+    std::optional<Window> wait_for_map(Clock::time_point deadline)
+    {
+        while (Clock::now() < deadline) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != MapNotify || event.xmap.event != root)
+                    continue;
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display, event.xmap.window, &attributes) &&
+                    attributes.width == window_width && attributes.height == window_height) {
+                    window_x = attributes.x;
+                    window_y = attributes.y;
+                    return event.xmap.window;
+                }
+            }
+            pollfd connection{XConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 10);
+        }
+        return std::nullopt;
+    }
+
+    // The window shows a painted frame once a row near its top, one through its middle and one
+    // near its bottom each differ from what the screen showed there before the window came.
+    bool painted(Window window)
+    {
+        for (const int row : {2, window_height / 2, window_height - 3}) {
+            XImage *image =
+                XGetImage(display, window, 0, row, unsigned(window_width), 1, AllPlanes, ZPixmap);
+            if (!image)
+                return false;
+            bool changed = false;
+            for (int column = 0; column < window_width && !changed; ++column)
+                changed = XGetPixel(image, column, 0) !=
+                          XGetPixel(screen, window_x + column, window_y + row);
+            XDestroyImage(image);
+            if (!changed)
+                return false;
+        }
+        return true;
+    }
+
+    void drop_events()
+    {
+        XSync(display, False);
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+    }
+
+private:
+    Display *display;
+    Window root;
+    XImage *screen = nullptr;
+    int window_x = 0;
+    int window_y = 0;
+};
+
+// --- one start of the program or the baseline ------------------------------------------------
+
+struct StartFigures
+{
+    double mapped_ms = 0;
+    double painted_ms = 0;
+    double rss_started_mib = 0;
+    double idle_cpu_ms = 0;
+    long idle_wake_ups = 0;
+    std::string idle_wakers;
+    double draw_cpu_s = 0;
+    double rss_drawn_mib = 0;
+};
+
+StartFigures start_and_watch(XServer &x, const std::string &executable, bool draw)
+{
+    StartFigures figures;
+    x.remember_screen();
+    const Clock::time_point started = Clock::now();
+    Process process({executable});
+    const std::optional<Window> window = x.wait_for_map(started + 20s);
+    if (!window)
+        fail(executable + ": no window appeared");
+    const Clock::time_point mapped = Clock::now();
+    while (!x.painted(*window)) {
+        if (Clock::now() > started + 20s)
+            fail(executable + ": the window was never painted");
+        std::this_thread::sleep_for(poll_interval);
+    }
+    const Clock::time_point painted = Clock::now();
+    x.forget_screen();
+    figures.mapped_ms = ms_between(started, mapped);
+    figures.painted_ms = ms_between(started, painted);
+
+    std::this_thread::sleep_until(painted + settle);
+    const double idle_cpu_before = process.cpu_seconds();
+    const auto threads_before = process.threads();
+    std::this_thread::sleep_for(idle_period);
+    const double idle_cpu_after = process.cpu_seconds();
+    const WakeUps wake_ups = wake_ups_between(threads_before, process.threads());
+    figures.idle_cpu_ms = (idle_cpu_after - idle_cpu_before) * 1000.0;
+    figures.idle_wake_ups = wake_ups.total;
+    figures.idle_wakers = wake_ups.by_thread;
+    figures.rss_started_mib = process.peak_rss_mib();
+    if (!draw)
+        return figures;
+
+    // The start button has the keyboard focus, so space starts the draw, as for a user.
+    const std::size_t idle_threads = process.threads().size();
+    const double draw_cpu_before = process.cpu_seconds();
+    const Clock::time_point pressed = Clock::now();
+    if (run_and_wait(
+            {"xdotool", "windowfocus", "--sync", std::to_string(*window), "key", "space"}) != 0)
+        fail("xdotool failed");
+    std::this_thread::sleep_until(pressed + 1s);
+    if (process.threads().size() <= idle_threads)
+        fail(executable + ": the key press started no draw");
+    std::this_thread::sleep_until(pressed + draw_period);
+    figures.draw_cpu_s = process.cpu_seconds() - draw_cpu_before;
+    figures.rss_drawn_mib = process.peak_rss_mib();
+    x.drop_events();
+    return figures;
+}
+
+// --- the in-process draw benchmark -----------------------------------------------------------
+
+struct DrawFigures
+{
+    std::string qt_version;
+    std::vector<double> loop_s;
+    std::vector<double> draw_s;
+    std::vector<std::vector<double>> latency_us; // per draw
+};
+
+DrawFigures run_draw_timing(const std::string &executable, int draws)
+{
+    const std::string command = "'" + executable + "' " + std::to_string(draws);
+    FILE *output = popen(command.c_str(), "r");
+    if (!output)
+        fail("cannot start " + executable);
+    DrawFigures figures;
+    figures.latency_us.resize(std::size_t(draws));
+    char line[256];
+    while (std::fgets(line, sizeof line, output)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        double value = 0;
+        if (kind == "qt") {
+            words >> figures.qt_version;
+        } else if (kind == "loop" && words >> value) {
+            figures.loop_s.push_back(value);
+        } else if (kind == "draw" && words >> value) {
+            figures.draw_s.push_back(value);
+        } else if (kind == "latency" && words >> value) {
+            std::size_t draw = 0;
+            words >> draw;
+            figures.latency_us.at(draw).push_back(value);
+        }
+    }
+    if (pclose(output) != 0 || figures.draw_s.size() != std::size_t(draws) ||
+        figures.loop_s.size() != std::size_t(draws))
+        fail(executable + " did not finish its draws");
+    return figures;
+}
+
+// --- the table -------------------------------------------------------------------------------
+
+double quantile(std::vector<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return 0;
+    // nearest rank
+    const auto rank = std::size_t(std::max(1.0, std::ceil(q * double(values.size()))));
+    return values[rank - 1];
+}
+
+double median(const std::vector<double> &values)
+{
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+std::string number(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// median (min–max)
+std::string spread(const std::vector<double> &values, int decimals)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return number(median(values), decimals) + " (" + number(*low, decimals) + "–" +
+           number(*high, decimals) + ")";
+}
+
+// The median of the ratios of runs made back to back, which cancels drift of the machine.
+std::string paired_ratio(const std::vector<double> &ours, const std::vector<double> &floor)
+{
+    std::vector<double> ratios;
+    for (std::size_t run = 0; run < ours.size() && run < floor.size(); ++run) {
+        if (floor[run] <= 0)
+            return "–";
+        ratios.push_back(ours[run] / floor[run]);
+    }
+    return number(median(ratios), 3) + "×";
+}
+
+template <class Figures, class Field>
+std::vector<double> field(const std::vector<Figures> &runs, Field Figures::*member)
+{
+    std::vector<double> values;
+    for (const Figures &run : runs)
+        values.push_back(double(run.*member));
+    return values;
+}
+
+std::vector<double> offsets(const std::vector<double> &values, double minus, double scale)
+{
+    std::vector<double> result;
+    for (const double value : values)
+        result.push_back((value - minus) * scale);
+    return result;
+}
+
+std::vector<double> differences(const std::vector<double> &a, const std::vector<double> &b,
+                                double scale)
+{
+    std::vector<double> result;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        result.push_back((a[i] - b[i]) * scale);
+    return result;
+}
+
+void print_table(const std::vector<StartFigures> &program,
+                 const std::vector<StartFigures> &baseline, const DrawFigures &draws)
+{
+    constexpr double ideal_s = 11.5;
+    constexpr double pauses = 117;
+    const auto row = [](const std::string &figure, const std::string &ours,
+                        const std::string &floor, const std::string &ratio,
+                        const std::string &target) {
+        std::printf("| %s | %s | %s | %s | %s |\n", figure.c_str(), ours.c_str(), floor.c_str(),
+                    ratio.c_str(), target.c_str());
+    };
+    std::printf("| figure | program | baseline | ratio | target |\n|---|---|---|---|---|\n");
+
+    const auto mapped = field(program, &StartFigures::mapped_ms);
+    const auto mapped_floor = field(baseline, &StartFigures::mapped_ms);
+    row("start-up: window mapped (ms)", spread(mapped, 1), spread(mapped_floor, 1),
+        paired_ratio(mapped, mapped_floor), "");
+    const auto painted = field(program, &StartFigures::painted_ms);
+    const auto painted_floor = field(baseline, &StartFigures::painted_ms);
+    row("start-up: first frame painted (ms)", spread(painted, 1), spread(painted_floor, 1),
+        paired_ratio(painted, painted_floor), "≤ 1.10×");
+
+    const auto rss = field(program, &StartFigures::rss_started_mib);
+    const auto rss_floor = field(baseline, &StartFigures::rss_started_mib);
+    row("peak RSS after start-up (MiB)", spread(rss, 1), spread(rss_floor, 1),
+        paired_ratio(rss, rss_floor), "≤ 1.10×");
+    const auto rss_drawn = field(program, &StartFigures::rss_drawn_mib);
+    row("peak RSS after one draw (MiB; baseline: after start-up)", spread(rss_drawn, 1),
+        spread(rss_floor, 1), paired_ratio(rss_drawn, rss_floor), "≤ 1.10×");
+
+    const auto idle_cpu = field(program, &StartFigures::idle_cpu_ms);
+    const auto idle_cpu_floor = field(baseline, &StartFigures::idle_cpu_ms);
+    row("idle 10 s: CPU time (ms)", spread(idle_cpu, 3), spread(idle_cpu_floor, 3),
+        paired_ratio(idle_cpu, idle_cpu_floor), "");
+    const auto wake = field(program, &StartFigures::idle_wake_ups);
+    const auto wake_floor = field(baseline, &StartFigures::idle_wake_ups);
+    row("idle 10 s: context switches, all threads", spread(wake, 0), spread(wake_floor, 0),
+        paired_ratio(wake, wake_floor), "0 (no periodic wake-up)");
+
+    row("one draw: CPU user+sys (s)", spread(field(program, &StartFigures::draw_cpu_s), 4), "–", "",
+        "< 0.05");
+
+    row("draw start to finish, real pauses (s; baseline: bare sleep loop)", spread(draws.draw_s, 4),
+        spread(draws.loop_s, 4), paired_ratio(draws.draw_s, draws.loop_s), "");
+    row("… minus the ideal 11.5 s (ms)", spread(offsets(draws.draw_s, ideal_s, 1000), 2),
+        spread(offsets(draws.loop_s, ideal_s, 1000), 2), "", "");
+    row("… minus the bare loop run just before (ms)",
+        spread(differences(draws.draw_s, draws.loop_s, 1000), 2), "–", "", "≤ 10");
+    row("mean extra delay per pause (ms)", spread(offsets(draws.draw_s, ideal_s, 1000 / pauses), 3),
+        spread(offsets(draws.loop_s, ideal_s, 1000 / pauses), 3), "", "");
+
+    std::vector<double> all;
+    for (const auto &draw : draws.latency_us)
+        all.insert(all.end(), draw.begin(), draw.end());
+    for (const auto &[name, q] : {std::pair{"p50", 0.5}, {"p99", 0.99}, {"max", 1.0}}) {
+        std::vector<double> per_draw;
+        for (const auto &draw : draws.latency_us)
+            per_draw.push_back(quantile(draw, q) / 1000);
+        row(std::string("update latency ") + name + " (ms; " + std::to_string(all.size()) +
+                " updates)",
+            number(quantile(all, q) / 1000, 3) + " (" +
+                number(*std::min_element(per_draw.begin(), per_draw.end()), 3) + "–" +
+                number(*std::max_element(per_draw.begin(), per_draw.end()), 3) + ")",
+            "–", "", name == std::string("p99") ? "< 2" : "");
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+try {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s PROGRAM BASELINE DRAW_TIMING [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const std::string program = argv[1];
+    const std::string baseline = argv[2];
+    const std::string draw_timing = argv[3];
+    const int runs = argc > 4 ? std::stoi(argv[4]) : 7;
+
+    XServer x;
+    // Once each and not counted: fills the font and file caches for both alike.
+    start_and_watch(x, program, false);
+    start_and_watch(x, baseline, false);
+
+    std::vector<StartFigures> program_runs;
+    std::vector<StartFigures> baseline_runs;
+    for (int run = 0; run < runs; ++run) {
+        std::fprintf(stderr, "run %d of %d: program and baseline\n", run + 1, runs);
+        // Alternate the order, so neither always runs on the warmer machine.
+        if (run % 2 == 0) {
+            program_runs.push_back(start_and_watch(x, program, true));
+            baseline_runs.push_back(start_and_watch(x, baseline, false));
+        } else {
+            baseline_runs.push_back(start_and_watch(x, baseline, false));
+            program_runs.push_back(start_and_watch(x, program, true));
+        }
+    }
+    std::fprintf(stderr, "%d draws at the real pauses, each after a bare sleep loop\n", runs);
+    const DrawFigures draws = run_draw_timing(draw_timing, runs);
+
+    std::printf("Qt %s, %d runs each; median (min–max).\n\n", draws.qt_version.c_str(), runs);
+    print_table(program_runs, baseline_runs, draws);
+    std::printf("\nThreads that woke while idle:\n");
+    for (std::size_t run = 0; run < program_runs.size(); ++run)
+        std::printf(
+            "- run %zu: program: %s; baseline: %s\n", run + 1,
+            program_runs[run].idle_wakers.empty() ? "none" : program_runs[run].idle_wakers.c_str(),
+            baseline_runs[run].idle_wakers.empty() ? "none"
+                                                   : baseline_runs[run].idle_wakers.c_str());
+    return 0;
+} catch (const std::exception &error) {
+    std::fprintf(stderr, "bench_performance: %s\n", error.what());
+    return 1;
+}
