@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -60,11 +61,23 @@ void set_colours(QWidget *widget, const QColor &foreground, const QColor &backgr
     widget->setPalette(palette);
 }
 
+// Shows a value in a box. A label with an accessible name hides its text from screen readers,
+// so the description carries the same value.
+void show_value(QLabel *box, int value)
+{
+    const QString text = QString::number(value);
+    box->setText(text);
+    box->setAccessibleDescription(text);
+}
+
 // A box that shows one digit. Digits need not be equally wide in every font, so each box is
 // as wide as the widest one and the layout never moves while the values spin.
-QLabel *make_box(const QString &name, int point_size, const QColor &background)
+QLabel *make_box(const QString &name, const QString &accessible_name, int point_size,
+                 const QColor &background)
 {
     QLabel *box = make_label(name, QStringLiteral("0"), label_font(point_size, QFont::Bold));
+    box->setAccessibleName(accessible_name);
+    box->setAccessibleDescription(box->text());
     box->setAlignment(Qt::AlignCenter);
     set_colours(box, Qt::white, background);
     const QFontMetrics metrics(box->font());
@@ -79,6 +92,13 @@ QPushButton *make_button(const QString &name, const QString &text)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(name);
+    // Space presses a focused button; outside a dialog Qt's buttons ignore Return and Enter,
+    // which keyboard users expect to press it as well.
+    auto *enter = new QShortcut(button);
+    enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    enter->setContext(Qt::WidgetShortcut);
+    enter->setAutoRepeat(false);
+    QObject::connect(enter, &QShortcut::activated, button, &QPushButton::click);
     return button;
 }
 
@@ -144,7 +164,8 @@ void LotterySimulator::setup_ui()
                            label_font(24, QFont::Bold)),
                 0, 30);
 
-    jo_label = make_box(QStringLiteral("jo_label"), 48, QColor(0x2E, 0x86, 0xAB));
+    jo_label =
+        make_box(QStringLiteral("jo_label"), QStringLiteral("조"), 48, QColor(0x2E, 0x86, 0xAB));
     auto *jo_text_label = make_label(QStringLiteral("jo_text_label"), QStringLiteral("조"),
                                      label_font(24, QFont::Bold));
     add_centred(main_layout, make_row(QStringLiteral("jo_frame"), 10, {jo_label, jo_text_label}), 0,
@@ -152,7 +173,8 @@ void LotterySimulator::setup_ui()
 
     for (int position = 0; position < digit_count; ++position)
         number_labels[position] =
-            make_box(QStringLiteral("number_label_%1").arg(position), 36, QColor(0x4A, 0x90, 0xE2));
+            make_box(QStringLiteral("number_label_%1").arg(position),
+                     QStringLiteral("%1번째 자리").arg(position + 1), 36, QColor(0x4A, 0x90, 0xE2));
     add_centred(main_layout,
                 make_row(QStringLiteral("number_frame"), 10,
                          {number_labels[0], number_labels[1], number_labels[2], number_labels[3],
@@ -188,6 +210,7 @@ void LotterySimulator::setup_ui()
         new LinkLabel(QStringLiteral("Morvane 찾기 홈페이지: ") + QString::fromUtf8(website_url));
     website_label->setObjectName(QStringLiteral("website_label"));
     website_label->setTextFormat(Qt::PlainText);
+    website_label->setAccessibleDescription(QString::fromUtf8(website_url));
     website_label->setFont(footer_font);
     set_colours(website_label, QColor(0x00, 0x00, 0xFF));
     website_label->setCursor(Qt::PointingHandCursor);
@@ -261,12 +284,12 @@ void LotterySimulator::reset_lottery()
 
 void LotterySimulator::show_jo()
 {
-    jo_label->setText(QString::number(draw->jo_number.load()));
+    show_value(jo_label, draw->jo_number.load());
 }
 
 void LotterySimulator::show_digit(int position)
 {
-    number_labels[position]->setText(QString::number(draw->number_digits[position].load()));
+    show_value(number_labels[position], draw->number_digits[position].load());
 }
 
 void LotterySimulator::run()

@@ -1,0 +1,178 @@
+#include "build_settings.h"
+#include "lottery_simulator.h"
+#include "support.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QAccessibleInterface *interface_of(const QString &name)
+{
+    QWidget *widget = lottery_widget<QWidget>(name);
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+QString box_name(int box)
+{
+    return box == 0 ? QStringLiteral("jo_label") : QStringLiteral("number_label_%1").arg(box - 1);
+}
+
+// Before each call the workers queue for the window runs, and so after the one before it, notes
+// every box whose accessible description differs from its visible text.
+class DescriptionWatch : public QObject
+{
+public:
+    explicit DescriptionWatch(QWidget *window) : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+    int calls = 0;
+    QStringList mismatches;
+
+    void check()
+    {
+        for (int box = 0; box < 7; ++box) {
+            const QString text = lottery_widget<QLabel>(box_name(box))->text();
+            const QString description = interface_of(box_name(box))->text(QAccessible::Description);
+            if (description != text)
+                mismatches << QStringLiteral("%1 after call %2: %3 for %4")
+                                  .arg(box_name(box))
+                                  .arg(calls)
+                                  .arg(description, text);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall) {
+            check();
+            ++calls;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void controls_are_named_data();
+    void controls_are_named();
+    void boxes_are_named_and_read_their_digit_data();
+    void boxes_are_named_and_read_their_digit();
+    void descriptions_follow_every_value_shown();
+
+private:
+    void make_simulator(unsigned seed, DrawPauses pauses = quick_pauses(2ms, 5ms));
+    std::unique_ptr<LotterySimulator> simulator;
+};
+
+void TestAccessibility::make_simulator(unsigned seed, DrawPauses pauses)
+{
+    simulator = std::make_unique<LotterySimulator>(LotterySeams{
+        .pauses = pauses, .random = LotteryRandom(std::mt19937(seed)), .open_website = [] {}});
+    lottery_window()->show();
+}
+
+void TestAccessibility::cleanup()
+{
+    simulator.reset();
+}
+
+void TestAccessibility::controls_are_named_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("accessible_name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("start") << "start_button" << QAccessible::Button << QStringLiteral("추첨 시작")
+                           << QString();
+    QTest::newRow("reset") << "reset_button" << QAccessible::Button << QStringLiteral("다시 추첨")
+                           << QString();
+    QTest::newRow("exit") << "exit_button" << QAccessible::Button << QStringLiteral("종료")
+                          << QString();
+    QTest::newRow("link") << "website_label" << QAccessible::StaticText
+                          << QStringLiteral("Morvane 찾기 홈페이지: ") +
+                                 QString::fromUtf8(website_url)
+                          << QString::fromUtf8(website_url);
+}
+
+void TestAccessibility::controls_are_named()
+{
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, accessible_name);
+    QFETCH(QString, description);
+    make_simulator(1);
+    QAccessibleInterface *interface = interface_of(name);
+    QVERIFY2(interface, qPrintable(name));
+    QCOMPARE(interface->role(), role);
+    QCOMPARE(interface->text(QAccessible::Name), accessible_name);
+    QCOMPARE(interface->text(QAccessible::Description), description);
+}
+
+void TestAccessibility::boxes_are_named_and_read_their_digit_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("accessible_name");
+    QTest::newRow("group") << 0 << QStringLiteral("조");
+    for (int position = 0; position < digit_count; ++position)
+        QTest::addRow("digit %d", position)
+            << position + 1 << QStringLiteral("%1번째 자리").arg(position + 1);
+}
+
+void TestAccessibility::boxes_are_named_and_read_their_digit()
+{
+    QFETCH(int, box);
+    QFETCH(QString, accessible_name);
+    make_simulator(ever_changing_seed);
+    auto *label = lottery_widget<QLabel>(box_name(box));
+    QAccessibleInterface *interface = interface_of(box_name(box));
+    QVERIFY(interface);
+    const auto check = [&](const QString &digit) {
+        QCOMPARE(label->text(), digit);
+        QCOMPARE(interface->text(QAccessible::Name), accessible_name);
+        QCOMPARE(interface->text(QAccessible::Description), digit);
+    };
+
+    check(QStringLiteral("0"));
+    lottery_widget<QPushButton>(QStringLiteral("start_button"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        lottery_widget<QPushButton>(QStringLiteral("reset_button"))->isEnabled(), 20000);
+    const ExpectedDraw result = expected_draw(ever_changing_seed);
+    check(box == 0 ? result.jo : result.digits[box - 1]);
+    lottery_widget<QPushButton>(QStringLiteral("reset_button"))->click();
+    check(QStringLiteral("0"));
+}
+
+void TestAccessibility::descriptions_follow_every_value_shown()
+{
+    // A screen reader learns a box's value from its description, so it must follow every value
+    // the box shows, not only the last.
+    make_simulator(ever_changing_seed, quick_pauses(3ms, 6ms));
+    DescriptionWatch watch(lottery_window());
+    lottery_widget<QPushButton>(QStringLiteral("start_button"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        lottery_widget<QPushButton>(QStringLiteral("reset_button"))->isEnabled(), 20000);
+    QCOMPARE(watch.calls, (jo_spins + 1) + digit_count * (digit_spins + 1) + 1);
+    watch.check();
+    lottery_widget<QPushButton>(QStringLiteral("reset_button"))->click();
+    watch.check();
+    QCOMPARE(watch.mismatches, QStringList());
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
