@@ -1,0 +1,215 @@
+// The fairness analysis: its p-values, a fair generator that passes, and planted faults that it
+// must catch. Every generator here has a fixed seed, so each outcome is the same on every run.
+
+#include "fairness_analysis.h"
+#include "lottery_random.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr double alpha = 0.01;
+constexpr std::int64_t draws = 20000;
+
+enum class Fault
+{
+    narrow_source,
+    missing_digit,
+    repeated_neighbour,
+    group_sets_first_digit,
+    biased_spins,
+    out_of_range,
+};
+
+// A generator with one planted fault. It knows from the order of the calls, which is the draw's,
+// whether a value is a spin or a final value and which box it is for.
+class FaultySource
+{
+public:
+    explicit FaultySource(Fault fault) : fault(fault) {}
+
+    int draw_jo()
+    {
+        const bool final_value = jo_call == jo_spins;
+        jo_call = (jo_call + 1) % (jo_spins + 1);
+        jo = narrow(final_value) ? narrow_value() % jo_value_count + jo_min : jo_values(generator);
+        return jo;
+    }
+
+    int draw_digit()
+    {
+        const int call = digit_call;
+        digit_call = (digit_call + 1) % (digit_count * (digit_spins + 1));
+        const int position = call / (digit_spins + 1);
+        const bool final_value = call % (digit_spins + 1) == digit_spins;
+        int digit =
+            narrow(final_value) ? narrow_value() % digit_value_count : digit_values(generator);
+        if (fault == Fault::missing_digit)
+            while (digit == 7)
+                digit = digit_values(generator);
+        if (final_value && one_in_ten(generator)) {
+            if (fault == Fault::repeated_neighbour && position > 0)
+                digit = previous_final;
+            if (fault == Fault::group_sets_first_digit && position == 0)
+                digit = jo % digit_value_count;
+            if (fault == Fault::out_of_range)
+                digit = digit_max + 1;
+        }
+        if (final_value)
+            previous_final = digit;
+        return digit;
+    }
+
+private:
+    bool narrow(bool final_value) const
+    {
+        return fault == Fault::narrow_source || (fault == Fault::biased_spins && !final_value);
+    }
+    // Four bits: too few for ten or nine values to come up equally often.
+    int narrow_value() { return static_cast<int>(generator() >> 28U); }
+
+    Fault fault;
+    std::mt19937 generator{20261218}; // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    std::uniform_int_distribution<int> jo_values{jo_min, jo_max};
+    std::uniform_int_distribution<int> digit_values{digit_min, digit_max};
+    std::bernoulli_distribution one_in_ten{0.1};
+    // Where in its draw the next call falls.
+    int jo_call = 0;
+    int digit_call = 0;
+    int jo = 0;
+    int previous_final = 0;
+};
+
+const ChiSquareTest *find_test(const std::vector<ChiSquareTest> &tests, const QString &name)
+{
+    const auto found = std::find_if(tests.begin(), tests.end(), [&](const ChiSquareTest &test) {
+        return QString::fromStdString(test.name) == name;
+    });
+    return found == tests.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+class TestFairness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void upper_gamma_matches_closed_forms_data();
+    void upper_gamma_matches_closed_forms();
+    void critical_values_match_the_tables_data();
+    void critical_values_match_the_tables();
+    void the_programs_generator_passes();
+    void a_planted_fault_is_caught_data();
+    void a_planted_fault_is_caught();
+};
+
+void TestFairness::upper_gamma_matches_closed_forms_data()
+{
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("q");
+    // Q(1, x) = e^-x, Q(1/2, x) = erfc(√x), Q(3, x) = e^-x (1 + x + x²/2); small x takes the
+    // series, large x the continued fraction.
+    QTest::newRow("a=1 series") << 1.0 << 0.5 << std::exp(-0.5);
+    QTest::newRow("a=1 fraction") << 1.0 << 7.0 << std::exp(-7.0);
+    QTest::newRow("a=1 far tail") << 1.0 << 650.0 << std::exp(-650.0);
+    QTest::newRow("a=1/2 series") << 0.5 << 0.2 << std::erfc(std::sqrt(0.2));
+    QTest::newRow("a=1/2 fraction") << 0.5 << 4.0 << std::erfc(2.0);
+    QTest::newRow("a=3 series") << 3.0 << 2.0 << 5 * std::exp(-2.0);
+    QTest::newRow("a=3 fraction") << 3.0 << 10.0 << 61 * std::exp(-10.0);
+    QTest::newRow("x=0") << 4.5 << 0.0 << 1.0;
+}
+
+void TestFairness::upper_gamma_matches_closed_forms()
+{
+    QFETCH(double, a);
+    QFETCH(double, x);
+    QFETCH(double, q);
+    const double computed = upper_incomplete_gamma_q(a, x);
+    QVERIFY2(std::abs(computed - q) <= 1e-12 * q, qPrintable(QString::number(computed, 'g', 17)));
+}
+
+void TestFairness::critical_values_match_the_tables_data()
+{
+    QTest::addColumn<int>("dof");
+    QTest::addColumn<double>("alpha");
+    QTest::addColumn<double>("critical");
+    QTest::newRow("group, 8 dof, 1 %") << 8 << 0.01 << 20.090;
+    QTest::newRow("digit, 9 dof, 1 %") << 9 << 0.01 << 21.666;
+    QTest::newRow("pairs, 99 dof, 1 %") << 99 << 0.01 << 134.642;
+    QTest::newRow("1 dof, 5 %") << 1 << 0.05 << 3.841;
+    QTest::newRow("2 dof, 1 %") << 2 << 0.01 << 9.210;
+    QTest::newRow("10 dof, 5 %") << 10 << 0.05 << 18.307;
+}
+
+void TestFairness::critical_values_match_the_tables()
+{
+    QFETCH(int, dof);
+    QFETCH(double, alpha);
+    QFETCH(double, critical);
+    // The tables round to three decimals, which moves the p-value by less than a thousandth.
+    QCOMPARE(std::round(chi_square_critical_value(dof, alpha) * 1000) / 1000, critical);
+    QVERIFY(std::abs(chi_square_p_value(critical, dof) - alpha) < 1e-3 * alpha);
+}
+
+void TestFairness::the_programs_generator_passes()
+{
+    LotteryRandom random(std::mt19937(20261218)); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    FairnessTally tally;
+    tally_draws(tally, random, draws);
+    const std::vector<ChiSquareTest> tests = fairness_tests(tally);
+
+    for (const ChiSquareTest &test : tests) {
+        const QString name = QString::fromStdString(test.name);
+        const std::int64_t per_draw =
+            name.endsWith(QStringLiteral(" spins"))
+                ? (name.startsWith(QStringLiteral("group")) ? jo_spins : digit_spins)
+                : 1;
+        QCOMPARE(test.samples, draws * per_draw);
+        QVERIFY2(test.passed(alpha),
+                 qPrintable(name + QStringLiteral(": p = ") + QString::number(test.p_value)));
+    }
+    QCOMPARE(tally.out_of_range, 0);
+}
+
+void TestFairness::a_planted_fault_is_caught_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("failing_test");
+    QTest::newRow("value % 10 of four bits") << Fault::narrow_source << "digit 1 final";
+    QTest::newRow("value % 9 + 1 of four bits") << Fault::narrow_source << "group final";
+    QTest::newRow("a digit that never appears") << Fault::missing_digit << "digit 4 final";
+    QTest::newRow("a digit that repeats its left neighbour")
+        << Fault::repeated_neighbour << "digits 3-4 pairs";
+    QTest::newRow("a first digit that follows the group")
+        << Fault::group_sets_first_digit << "group x digit 1";
+    QTest::newRow("spins from four bits") << Fault::biased_spins << "digit 6 spins";
+    QTest::newRow("a digit out of range") << Fault::out_of_range << QString();
+}
+
+void TestFairness::a_planted_fault_is_caught()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, failing_test);
+    FaultySource source(fault);
+    FairnessTally tally;
+    tally_draws(tally, source, draws);
+    const std::vector<ChiSquareTest> tests = fairness_tests(tally);
+
+    QVERIFY(!all_passed(tally, tests, alpha));
+    if (failing_test.isEmpty()) {
+        QVERIFY(tally.out_of_range > 0);
+    } else {
+        const ChiSquareTest *test = find_test(tests, failing_test);
+        QVERIFY(test);
+        QVERIFY2(!test->passed(alpha), qPrintable(QString::number(test->p_value)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFairness)
+#include "tst_fairness.moc"
