@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -116,6 +117,14 @@ QFrame *make_row(const QString &name, int gap, std::initializer_list<QWidget *> 
     return frame;
 }
 
+QIcon window_icon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 void add_centred(QVBoxLayout *layout, QWidget *widget, int space_above, int space_below)
 {
     if (space_above > 0)
@@ -134,6 +143,7 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
 {
     root->setObjectName(QStringLiteral("root"));
     root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
+    root->setWindowIcon(window_icon());
     root->setFixedSize(600, 500);
     setup_ui();
 }

@@ -1,0 +1,56 @@
+# Installing and packaging the program as a desktop application: on Linux with its desktop
+# entry, icon and AppStream metainfo (and a .deb from CPack), on Windows with the icon in the
+# executable, on macOS as an application bundle.
+include(GNUInstallDirs)
+
+set(app_id org.morvane.PensionLottery)
+set(app_data ${PROJECT_SOURCE_DIR}/data)
+
+install(TARGETS pension-lottery
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        BUNDLE DESTINATION .)
+
+if(WIN32)
+    target_sources(pension-lottery PRIVATE ${app_data}/pension-lottery.rc)
+elseif(APPLE)
+    set_target_properties(pension-lottery PROPERTIES
+        MACOSX_BUNDLE_GUI_IDENTIFIER ${app_id}
+        MACOSX_BUNDLE_BUNDLE_NAME "연금복권 추첨기"
+        MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION}
+        MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION})
+else()
+    install(FILES ${app_data}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${app_data}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${app_data}/${app_id}.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    # The same sizes the window carries, for menus that do not draw SVG.
+    foreach(size 16 32 48 64 128 256)
+        install(FILES ${app_data}/icons/${size}x${size}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+                RENAME ${app_id}.png)
+    endforeach()
+endif()
+
+set(CPACK_PACKAGE_NAME pension-lottery)
+set(CPACK_PACKAGE_VENDOR "${author_name}")
+set(CPACK_PACKAGE_CONTACT "${author_name}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "연금복권 추첨기 draws a group number from 1 to 9 and six digits from 0 to 9, each with a "
+    "short spinning animation, in one window with a Korean user interface.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY pension-lottery)
+set(CPACK_STRIP_FILES ON)
+if(NOT CPACK_GENERATOR AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(CPACK_GENERATOR DEB)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The libraries the executable links come from dpkg-shlibdeps. Beyond them the program needs Qt's
+# platform plugins (libqt6gui6 only recommends them), a font with Hangul, and xdg-open for the
+# website.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, fonts-noto-cjk | fonts-nanum | fonts-unfonts-core, xdg-utils")
+
+include(CPack)

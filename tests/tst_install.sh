@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and packs it as a .deb, checks both with the desktop's
+# own validators, and runs the packed program to see its window icon.
+# Usage: tst_install.sh CMAKE CPACK BUILD_DIR, with DISPLAY set (xvfb-run)
+set -euo pipefail
+
+cmake=$1
+cpack=$2
+build=$3
+id=org.morvane.PensionLottery
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# The files a desktop expects of an application, relative to the prefix.
+expected_files() {
+    echo bin/pension-lottery
+    echo share/applications/$id.desktop
+    echo share/metainfo/$id.metainfo.xml
+    echo share/icons/hicolor/scalable/apps/$id.svg
+    for size in 16 32 48 64 128 256; do
+        echo "share/icons/hicolor/${size}x${size}/apps/$id.png"
+    done
+}
+
+list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
+
+# Checks one installed tree under the prefix $1.
+check_tree() {
+    local prefix=$1 what=$2 desktop
+    diff <(expected_files | sort) <(list_files "$prefix") >"$work/diff" ||
+        fail "$what: files differ from the expected ones: $(cat "$work/diff")"
+    [ -x "$prefix/bin/pension-lottery" ] || fail "$what: the program is not executable"
+
+    desktop=$prefix/share/applications/$id.desktop
+    desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "$what: $(cat "$work/validate")"
+    [ -s "$work/validate" ] && fail "$what: desktop-file-validate says: $(cat "$work/validate")"
+    grep -qx 'Name\[ko\]=연금복권 추첨기' "$desktop" || fail "$what: no Korean name"
+    grep -qx 'Name=Pension Lottery Draw' "$desktop" || fail "$what: no English name"
+    grep -qx 'Categories=Game;' "$desktop" || fail "$what: not in the Game category"
+    grep -qx 'Exec=pension-lottery' "$desktop" || fail "$what: Exec is not the installed program"
+    grep -qx "Icon=$id" "$desktop" || fail "$what: Icon is not the installed icon"
+
+    # validate-tree also checks that the metainfo's desktop entry and icon are there.
+    appstreamcli validate --no-net --strict "$prefix/share/metainfo/$id.metainfo.xml" \
+        >"$work/appstream" 2>&1 || fail "$what: $(cat "$work/appstream")"
+    appstreamcli validate-tree --no-net --strict "$prefix/.." >"$work/appstream" 2>&1 ||
+        fail "$what: $(cat "$work/appstream")"
+    return 0
+}
+
+echo "# cmake --install puts the program and its desktop files under the prefix"
+"$cmake" --install "$build" --prefix "$work/root/usr" >"$work/install.log" ||
+    fail "cmake --install failed: $(cat "$work/install.log")"
+check_tree "$work/root/usr" "installed tree"
+
+echo "# cpack builds a .deb with the same files and the dependencies the program needs"
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+deb=$(find "$work/package" -maxdepth 1 -name 'pension-lottery_*.deb')
+[ -n "$deb" ] || { fail "no .deb was made"; exit 1; }
+dpkg-deb -x "$deb" "$work/unpacked"
+check_tree "$work/unpacked/usr" ".deb"
+[ "$(dpkg-deb -f "$deb" Package)" = pension-lottery ] || fail "the package is not pension-lottery"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in games"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# The shared libraries from dpkg-shlibdeps, and what no library pulls in: the platform plugins,
+# a Hangul font and the opener of web addresses.
+for needed in 'libqt6widgets6 (>= ' 'libqt6gui6 (>= ' 'libqt6core6 (>= ' 'libstdc++6 (>= ' \
+    'libc6 (>= ' 'qt6-qpa-plugins' 'fonts-noto-cjk | fonts-nanum' 'xdg-utils'; do
+    [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed"
+done
+
+echo "# the packed program shows its icon on its window"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$work/unpacked/usr/bin/pension-lottery" 2>"$work/stderr" &
+pid=$!
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1)
+if [ -z "$window" ]; then
+    fail "no window appeared: $(head -c 2000 "$work/stderr")"
+else
+    # _NET_WM_ICON holds, per picture, its width and height and then its pixels.
+    sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' |
+        tr ',' '\n' | awk 'BEGIN { at = 0 } NR - 1 == at { w = $1 } NR - 1 == at + 1 {
+            printf "%sx%s ", w, $1; at += 2 + w * $1 }')
+    echo "window icon sizes: $sizes"
+    [ "$sizes" = "16x16 32x32 48x48 64x64 128x128 256x256 " ] ||
+        fail "the window's icon has the sizes '$sizes'"
+fi
+
+[ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit "$failures"
