@@ -23,9 +23,9 @@ constexpr int header_height = 64;
 constexpr int title_height = 30;
 constexpr int bars_height = 230;
 constexpr int value_label_height = 22;
-constexpr int strip_gap = 16;
+constexpr int strip_gap = 24;
 constexpr int strip_height = 110;
-constexpr int statistic_height = 44;
+constexpr int statistic_height = 64;
 constexpr int legend_height = 50;
 constexpr double strip_limit = 4;     // standard deviations shown either side
 constexpr double cell_bound = 2.5758; // a single count's two-sided 1 % bound, in deviations
@@ -38,8 +38,8 @@ QFont chart_font(int pixel_size, bool bold = false)
     return font;
 }
 
-void draw_panel(QPainter &painter, const ChiSquareTest &test, const QRect &area, bool is_jo,
-                int box)
+void draw_panel(QPainter &painter, const ChiSquareTest &test, double alpha, const QRect &area,
+                bool is_jo, int box)
 {
     const QLocale locale(QLocale::English);
     const int first_value = is_jo ? jo_min : digit_min;
@@ -91,9 +91,9 @@ void draw_panel(QPainter &painter, const ChiSquareTest &test, const QRect &area,
     painter.drawRect(strip);
     painter.drawLine(QPointF(strip.left(), middle), QPointF(strip.right(), middle));
     painter.setPen(Qt::darkGray);
-    painter.setFont(chart_font(11));
-    painter.drawText(strip.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("deviation (σ)"));
+    painter.setFont(chart_font(12));
+    painter.drawText(QRect(strip.left(), strip.top() - 20, strip.width(), 18),
+                     Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("deviation in σ"));
     painter.setPen(QPen(expected_colour, 1, Qt::DashLine));
     for (const double bound : {-cell_bound, cell_bound})
         painter.drawLine(QPointF(strip.left(), middle - bound * per_deviation),
@@ -110,17 +110,25 @@ void draw_panel(QPainter &painter, const ChiSquareTest &test, const QRect &area,
 
     painter.setPen(Qt::black);
     painter.setFont(chart_font(13));
-    painter.drawText(QRect(area.left(), strip.bottom() + 6, area.width(), statistic_height),
-                     Qt::AlignHCenter | Qt::AlignTop,
+    const QRect statistic(area.left(), strip.bottom() + 6, area.width(), statistic_height);
+    painter.drawText(statistic, Qt::AlignHCenter | Qt::AlignTop,
                      QStringLiteral("χ² = %1 (%2 dof)\np = %3")
                          .arg(test.chi_square, 0, 'f', 2)
                          .arg(test.dof)
-                         .arg(test.p_value, 0, 'f', 3));
+                         .arg(test.p_value >= 0.001 ? QString::number(test.p_value, 'f', 4)
+                                                    : QString::number(test.p_value, 'e', 2)));
+    const bool passed = test.passed(alpha);
+    painter.setPen(passed ? QColor(0x2E, 0x7D, 0x32) : expected_colour);
+    painter.setFont(chart_font(13, true));
+    painter.drawText(statistic, Qt::AlignHCenter | Qt::AlignBottom,
+                     passed ? QStringLiteral("pass at %1 %").arg(alpha * 100)
+                            : QStringLiteral("FAIL at %1 %").arg(alpha * 100));
 }
 
 } // namespace
 
-QImage fairness_chart(const std::vector<ChiSquareTest> &finals, const QString &caption)
+QImage fairness_chart(const std::vector<ChiSquareTest> &finals, double alpha,
+                      const QString &caption)
 {
     const int panels = static_cast<int>(finals.size());
     const int panel_height = title_height + bars_height + value_label_height + strip_gap +
@@ -140,7 +148,7 @@ QImage fairness_chart(const std::vector<ChiSquareTest> &finals, const QString &c
     painter.drawText(QRect(margin, 40, image.width() - 2 * margin, 22), Qt::AlignLeft, caption);
 
     for (int panel = 0; panel < panels; ++panel)
-        draw_panel(painter, finals[static_cast<std::size_t>(panel)],
+        draw_panel(painter, finals[static_cast<std::size_t>(panel)], alpha,
                    QRect(margin + panel * (panel_width + panel_gap), header_height, panel_width,
                          panel_height),
                    panel == 0, panel);

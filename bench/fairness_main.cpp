@@ -219,7 +219,7 @@ int main(int argc, char *argv[])
                      seed ? QStringLiteral("fixed seed %1").arg(*seed)
                           : QStringLiteral("seeded with %1 bits from std::random_device")
                                 .arg(LotteryRandom::seed_bits));
-        if (!fairness_chart(finals, caption).save(path, "PNG")) {
+        if (!fairness_chart(finals, alpha, caption).save(path, "PNG")) {
             return refuse(QStringLiteral("cannot write ") + path);
         }
         out() << "Chart: " << path << '\n';
