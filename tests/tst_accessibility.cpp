@@ -15,7 +15,7 @@ namespace {
 
 QAccessibleInterface *interface_of(const QString &name)
 {
-    QWidget *widget = lottery_widget<QWidget>(name);
+    auto *widget = lottery_widget<QWidget>(name);
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
