@@ -144,6 +144,8 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     root->setObjectName(QStringLiteral("root"));
     root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
     root->setWindowIcon(window_icon());
+    // Lets Wayland compositors match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     root->setFixedSize(600, 500);
     setup_ui();
 }

@@ -1,0 +1,77 @@
+#include "lottery_simulator.h"
+#include "support.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString app_id = QStringLiteral("org.morvane.PensionLottery");
+
+} // namespace
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void window_names_the_installed_desktop_entry();
+    void window_carries_the_installed_icon_data();
+    void window_carries_the_installed_icon();
+
+private:
+    std::unique_ptr<LotterySimulator> simulator;
+};
+
+void TestDesktop::init()
+{
+    simulator = std::make_unique<LotterySimulator>();
+}
+
+void TestDesktop::cleanup()
+{
+    simulator.reset();
+}
+
+void TestDesktop::window_names_the_installed_desktop_entry()
+{
+    QCOMPARE(QGuiApplication::desktopFileName(), app_id);
+    QFile entry(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/") + app_id +
+                QStringLiteral(".desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QList<QByteArray> lines = entry.readAll().split('\n');
+    QVERIFY(lines.contains("Icon=" + app_id.toUtf8()));
+}
+
+void TestDesktop::window_carries_the_installed_icon_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+void TestDesktop::window_carries_the_installed_icon()
+{
+    QFETCH(int, size);
+    const QIcon icon = lottery_window()->windowIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    const QImage installed(
+        QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/icons/%1x%1.png").arg(size));
+    QVERIFY(!installed.isNull());
+    // Compared premultiplied, as the icon keeps its pixmaps.
+    QCOMPARE(icon.pixmap(QSize(size, size))
+                 .toImage()
+                 .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
