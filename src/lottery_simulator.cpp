@@ -72,7 +72,8 @@ void show_value(QLabel *box, int value)
 }
 
 // A box that shows one digit. Digits need not be equally wide in every font, so each box is
-// as wide as the widest one and the layout never moves while the values spin.
+// as wide as the widest one and the layout never moves while the values spin. Its size is
+// fixed, so a new value repaints the box alone instead of laying out the whole window again.
 QLabel *make_box(const QString &name, const QString &accessible_name, int point_size,
                  const QColor &background)
 {
@@ -85,7 +86,7 @@ QLabel *make_box(const QString &name, const QString &accessible_name, int point_
     int widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
-    box->setMinimumWidth(widest);
+    box->setFixedSize(std::max(widest, box->sizeHint().width()), box->sizeHint().height());
     return box;
 }
 
