@@ -1,14 +1,81 @@
 // The floor the toolkit sets for the performance benchmark: a window as large as the program's,
 // with one Hangul line and one large digit in the program's label font and nothing else, so it
 // starts Qt, loads the same CJK font and paints one frame, as the program must.
+// With --spin, the space key makes a thread change the digit at a draw's 117 pauses, one
+// queued update at each and one at the end, as the program's workers do: the floor of a draw.
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+std::vector<milliseconds> pauses_of_a_draw()
+{
+    std::vector<milliseconds> pauses(20, milliseconds(100));
+    pauses.emplace_back(500);
+    for (int position = 0; position < 6; ++position) {
+        pauses.insert(pauses.end(), 15, milliseconds(80));
+        pauses.emplace_back(300);
+    }
+    return pauses;
+}
+
+class Spinner : public QObject
+{
+public:
+    explicit Spinner(QLabel *digit) : digit(digit) {}
+    ~Spinner() override
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+    Spinner(const Spinner &) = delete;
+    Spinner &operator=(const Spinner &) = delete;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space || worker.joinable())
+            return false;
+        worker = std::thread([this] {
+            int value = 0;
+            const auto show = [this](int shown) {
+                QMetaObject::invokeMethod(
+                    digit, [this, shown] { digit->setText(QString::number(shown)); },
+                    Qt::QueuedConnection);
+            };
+            for (const milliseconds pause : pauses_of_a_draw()) {
+                value = (value + 1) % 10;
+                show(value);
+                std::this_thread::sleep_for(pause);
+            }
+            show((value + 1) % 10);
+        });
+        return true;
+    }
+
+private:
+    QLabel *const digit;
+    std::thread worker;
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const bool spin = argc > 1 && std::strcmp(argv[1], "--spin") == 0;
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication application(qt_argc, argv);
 
@@ -27,6 +94,9 @@ int main(int argc, char *argv[])
     digit->setFont(QFont(family, 48, QFont::Bold));
     layout->addWidget(line, 0, Qt::AlignHCenter);
     layout->addWidget(digit, 0, Qt::AlignHCenter);
+    Spinner spinner(digit);
+    if (spin)
+        window.installEventFilter(&spinner);
 
     window.show();
     return QApplication::exec();

@@ -1,8 +1,8 @@
 // The performance benchmark's driver. Starts the program and the baseline window as a user
 // would, watches them from outside through the X server and /proc, runs the in-process draw
 // benchmark, and prints one Markdown table.
-// Usage: bench_performance PROGRAM BASELINE DRAW_TIMING [RUNS]   (with DISPLAY set, no window
-// manager: Xvfb as bench/run-performance starts it)
+// Usage: bench_performance [--start-up-only] PROGRAM BASELINE DRAW_TIMING [RUNS]   (with DISPLAY
+// set, no window manager: Xvfb as bench/run-performance starts it)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -299,12 +299,21 @@ struct StartFigures
     double rss_drawn_mib = 0;
 };
 
-StartFigures start_and_watch(XServer &x, const std::string &executable, bool draw)
+// How far to follow a start: start-up only, then the idle period, then a draw.
+enum class Watch
 {
+    start,
+    idle,
+    draw
+};
+
+StartFigures start_and_watch(XServer &x, const std::vector<std::string> &command, Watch watch)
+{
+    const std::string &executable = command.front();
     StartFigures figures;
     x.remember_screen();
     const Clock::time_point started = Clock::now();
-    Process process({executable});
+    Process process(command);
     const std::optional<Window> window = x.wait_for_map(started + 20s);
     if (!window)
         fail(executable + ": no window appeared");
@@ -318,7 +327,13 @@ StartFigures start_and_watch(XServer &x, const std::string &executable, bool dra
     x.forget_screen();
     figures.mapped_ms = ms_between(started, mapped);
     figures.painted_ms = ms_between(started, painted);
+    if (watch == Watch::start)
+        return figures;
 
+    // There is no window manager to give the window the keyboard focus; give it now, so that
+    // the repaint it causes lies before the idle period.
+    if (run_and_wait({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) != 0)
+        fail("xdotool windowfocus failed");
     std::this_thread::sleep_until(painted + settle);
     const double idle_cpu_before = process.cpu_seconds();
     const auto threads_before = process.threads();
@@ -329,16 +344,15 @@ StartFigures start_and_watch(XServer &x, const std::string &executable, bool dra
     figures.idle_wake_ups = wake_ups.total;
     figures.idle_wakers = wake_ups.by_thread;
     figures.rss_started_mib = process.peak_rss_mib();
-    if (!draw)
+    if (watch == Watch::idle)
         return figures;
 
     // The start button has the keyboard focus, so space starts the draw, as for a user.
     const std::size_t idle_threads = process.threads().size();
     const double draw_cpu_before = process.cpu_seconds();
     const Clock::time_point pressed = Clock::now();
-    if (run_and_wait(
-            {"xdotool", "windowfocus", "--sync", std::to_string(*window), "key", "space"}) != 0)
-        fail("xdotool failed");
+    if (run_and_wait({"xdotool", "key", "space"}) != 0)
+        fail("xdotool key failed");
     std::this_thread::sleep_until(pressed + 1s);
     if (process.threads().size() <= idle_threads)
         fail(executable + ": the key press started no draw");
@@ -464,19 +478,18 @@ std::vector<double> differences(const std::vector<double> &a, const std::vector<
     return result;
 }
 
-void print_table(const std::vector<StartFigures> &program,
-                 const std::vector<StartFigures> &baseline, const DrawFigures &draws)
+void print_row(const std::string &figure, const std::string &ours, const std::string &floor,
+               const std::string &ratio, const std::string &target)
 {
-    constexpr double ideal_s = 11.5;
-    constexpr double pauses = 117;
-    const auto row = [](const std::string &figure, const std::string &ours,
-                        const std::string &floor, const std::string &ratio,
-                        const std::string &target) {
-        std::printf("| %s | %s | %s | %s | %s |\n", figure.c_str(), ours.c_str(), floor.c_str(),
-                    ratio.c_str(), target.c_str());
-    };
-    std::printf("| figure | program | baseline | ratio | target |\n|---|---|---|---|---|\n");
+    std::printf("| %s | %s | %s | %s | %s |\n", figure.c_str(), ours.c_str(), floor.c_str(),
+                ratio.c_str(), target.c_str());
+}
 
+void print_start_up(const std::vector<StartFigures> &program,
+                    const std::vector<StartFigures> &baseline)
+{
+    const auto row = print_row;
+    std::printf("| figure | program | baseline | ratio | target |\n|---|---|---|---|---|\n");
     const auto mapped = field(program, &StartFigures::mapped_ms);
     const auto mapped_floor = field(baseline, &StartFigures::mapped_ms);
     row("start-up: window mapped (ms)", spread(mapped, 1), spread(mapped_floor, 1),
@@ -485,7 +498,16 @@ void print_table(const std::vector<StartFigures> &program,
     const auto painted_floor = field(baseline, &StartFigures::painted_ms);
     row("start-up: first frame painted (ms)", spread(painted, 1), spread(painted_floor, 1),
         paired_ratio(painted, painted_floor), "≤ 1.10×");
+}
 
+void print_table(const std::vector<StartFigures> &program,
+                 const std::vector<StartFigures> &baseline, const DrawFigures &draws)
+{
+    constexpr double ideal_s = 11.5;
+    constexpr double pauses = 117;
+    const auto row = print_row;
+
+    print_start_up(program, baseline);
     const auto rss = field(program, &StartFigures::rss_started_mib);
     const auto rss_floor = field(baseline, &StartFigures::rss_started_mib);
     row("peak RSS after start-up (MiB)", spread(rss, 1), spread(rss_floor, 1),
@@ -503,7 +525,10 @@ void print_table(const std::vector<StartFigures> &program,
     row("idle 10 s: context switches, all threads", spread(wake, 0), spread(wake_floor, 0),
         paired_ratio(wake, wake_floor), "0 (no periodic wake-up)");
 
-    row("one draw: CPU user+sys (s)", spread(field(program, &StartFigures::draw_cpu_s), 4), "–", "",
+    const auto draw_cpu = field(program, &StartFigures::draw_cpu_s);
+    const auto draw_cpu_floor = field(baseline, &StartFigures::draw_cpu_s);
+    row("one draw: CPU user+sys (s; baseline: its digit through the same 118 updates)",
+        spread(draw_cpu, 4), spread(draw_cpu_floor, 4), paired_ratio(draw_cpu, draw_cpu_floor),
         "< 0.05");
 
     row("draw start to finish, real pauses (s; baseline: bare sleep loop)", spread(draws.draw_s, 4),
@@ -535,31 +560,47 @@ void print_table(const std::vector<StartFigures> &program,
 
 int main(int argc, char *argv[])
 try {
+    // --start-up-only: a quick look at the start-up figures alone.
+    const bool start_up_only = argc > 1 && std::string(argv[1]) == "--start-up-only";
+    if (start_up_only) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s PROGRAM BASELINE DRAW_TIMING [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--start-up-only] PROGRAM BASELINE DRAW_TIMING [RUNS]\n",
+                     argv[0]);
         return 2;
     }
-    const std::string program = argv[1];
-    const std::string baseline = argv[2];
+    const std::vector<std::string> program{argv[1]};
+    // The baseline's digit spins through a draw's updates when space is pressed.
+    const std::vector<std::string> baseline{argv[2], "--spin"};
     const std::string draw_timing = argv[3];
     const int runs = argc > 4 ? std::stoi(argv[4]) : 7;
 
     XServer x;
     // Once each and not counted: fills the font and file caches for both alike.
-    start_and_watch(x, program, false);
-    start_and_watch(x, baseline, false);
+    start_and_watch(x, program, Watch::start);
+    start_and_watch(x, baseline, Watch::start);
 
     std::vector<StartFigures> program_runs;
     std::vector<StartFigures> baseline_runs;
+    if (start_up_only) {
+        for (int run = 0; run < runs; ++run) {
+            program_runs.push_back(start_and_watch(x, program, Watch::start));
+            baseline_runs.push_back(start_and_watch(x, baseline, Watch::start));
+        }
+        print_start_up(program_runs, baseline_runs);
+        return 0;
+    }
     for (int run = 0; run < runs; ++run) {
         std::fprintf(stderr, "run %d of %d: program and baseline\n", run + 1, runs);
         // Alternate the order, so neither always runs on the warmer machine.
         if (run % 2 == 0) {
-            program_runs.push_back(start_and_watch(x, program, true));
-            baseline_runs.push_back(start_and_watch(x, baseline, false));
+            program_runs.push_back(start_and_watch(x, program, Watch::draw));
+            baseline_runs.push_back(start_and_watch(x, baseline, Watch::draw));
         } else {
-            baseline_runs.push_back(start_and_watch(x, baseline, false));
-            program_runs.push_back(start_and_watch(x, program, true));
+            baseline_runs.push_back(start_and_watch(x, baseline, Watch::draw));
+            program_runs.push_back(start_and_watch(x, program, Watch::draw));
         }
     }
     std::fprintf(stderr, "%d draws at the real pauses, each after a bare sleep loop\n", runs);
