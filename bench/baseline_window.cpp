@@ -44,7 +44,7 @@ public:
     Spinner &operator=(const Spinner &) = delete;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress ||
             static_cast<QKeyEvent *>(event)->key() != Qt::Key_Space || worker.joinable())

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -31,6 +32,7 @@ using std::chrono::milliseconds;
 std::vector<milliseconds> pauses_of_a_draw(const DrawPauses &pauses)
 {
     std::vector<milliseconds> all;
+    all.reserve(jo_spins + 1 + digit_count * (digit_spins + 1));
     for (int spin = 0; spin < jo_spins; ++spin)
         all.push_back(pauses.jo_spin);
     all.push_back(pauses.jo_final);
@@ -49,11 +51,11 @@ double seconds_since(Clock::time_point from)
 
 QWidget *program_window()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("root"))
-            return widget;
-    }
-    return nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto root = std::find_if(windows.begin(), windows.end(), [](const QWidget *widget) {
+        return widget->objectName() == QLatin1String("root");
+    });
+    return root == windows.end() ? nullptr : *root;
 }
 
 // Alternates bare loops and draws on the program's own window. During a draw a probe thread
@@ -145,7 +147,7 @@ private:
         for (const Clock::duration latency : latencies)
             std::printf("latency %.3f %d\n",
                         std::chrono::duration<double, std::micro>(latency).count(), done);
-        std::fflush(stdout);
+        (void)std::fflush(stdout);
         reset_button->click();
         if (++done < draws) {
             QTimer::singleShot(settle, this, [this] { run_loop(); });
@@ -186,6 +188,6 @@ int main(int argc, char *argv[])
         simulator.run();
     }
     wait_for_website_timers();
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     return 0;
 }

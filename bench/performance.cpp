@@ -8,17 +8,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,20 +29,21 @@
 #include <thread>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
+using std::chrono::microseconds;
+using std::chrono::seconds;
 
 constexpr int window_width = 600;
 constexpr int window_height = 500;
-constexpr auto settle = 1s;       // after the first frame, before the idle period
-constexpr auto idle_period = 10s; // doing nothing
-constexpr auto draw_period = 12s; // from the key press: the draw takes 11.5 s, the website
-                                  // would open 1.0 s after it
-constexpr auto poll_interval = 200us;
+constexpr seconds settle{1};       // after the first frame, before the idle period
+constexpr seconds idle_period{10}; // doing nothing
+constexpr seconds draw_period{12}; // from the key press: the draw takes 11.5 s, the website
+                                   // would open 1.0 s after it
+constexpr seconds draw_check{1};   // from the key press: the group worker runs
+constexpr seconds patience{20};    // for a window to appear and be painted
+constexpr microseconds poll_interval{200};
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -54,21 +55,29 @@ double ms_between(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The argument vector of a command, for posix_spawn, which takes it without const.
+std::vector<char *> argument_vector(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv(command.size() + 1, nullptr);
+    std::transform(command.begin(), command.end(), argv.begin(),
+                   [](const std::string &word) { return const_cast<char *>(word.c_str()); });
+    return argv;
+}
+
 // --- the process from outside -------------------------------------------------------------
 
 class Process
 {
 public:
-    explicit Process(const std::vector<std::string> &command)
+    explicit Process(const std::vector<std::string> &command,
+                     const std::string &output = "/dev/null")
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<char *> argv;
-        for (const std::string &word : command)
-            argv.push_back(const_cast<char *>(word.c_str()));
-        argv.push_back(nullptr);
+        std::vector<char *> argv = argument_vector(command);
         const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
@@ -76,11 +85,22 @@ public:
     }
     ~Process()
     {
+        if (pid == 0)
+            return;
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;
+
+    // Waits for the process to end by itself; true when it succeeded.
+    bool succeeded()
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = 0;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 
     pid_t id() const { return pid; }
 
@@ -146,10 +166,7 @@ private:
 
 int run_and_wait(const std::vector<std::string> &command)
 {
-    std::vector<char *> argv;
-    for (const std::string &word : command)
-        argv.push_back(const_cast<char *>(word.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv = argument_vector(command);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         fail("cannot start " + command[0]);
@@ -184,7 +201,7 @@ WakeUps wake_ups_between(const std::map<int, Process::Thread> &before,
 
 // --- the X server ----------------------------------------------------------------------------
 
-int ignore_x_errors(Display *, XErrorEvent *)
+int ignore_x_errors(Display * /*display*/, XErrorEvent * /*error*/)
 {
     return 0; // a window that went away between two requests
 }
@@ -314,12 +331,12 @@ StartFigures start_and_watch(XServer &x, const std::vector<std::string> &command
     x.remember_screen();
     const Clock::time_point started = Clock::now();
     Process process(command);
-    const std::optional<Window> window = x.wait_for_map(started + 20s);
+    const std::optional<Window> window = x.wait_for_map(started + patience);
     if (!window)
         fail(executable + ": no window appeared");
     const Clock::time_point mapped = Clock::now();
     while (!x.painted(*window)) {
-        if (Clock::now() > started + 20s)
+        if (Clock::now() > started + patience)
             fail(executable + ": the window was never painted");
         std::this_thread::sleep_for(poll_interval);
     }
@@ -353,7 +370,8 @@ StartFigures start_and_watch(XServer &x, const std::vector<std::string> &command
     const Clock::time_point pressed = Clock::now();
     if (run_and_wait({"xdotool", "key", "space"}) != 0)
         fail("xdotool key failed");
-    std::this_thread::sleep_until(pressed + 1s);
+    std::this_thread::sleep_until(pressed + draw_check);
+    // cppcheck-suppress knownConditionTrueFalse ; a draw starts a thread in between
     if (process.threads().size() <= idle_threads)
         fail(executable + ": the key press started no draw");
     std::this_thread::sleep_until(pressed + draw_period);
@@ -375,14 +393,16 @@ struct DrawFigures
 
 DrawFigures run_draw_timing(const std::string &executable, int draws)
 {
-    const std::string command = "'" + executable + "' " + std::to_string(draws);
-    FILE *output = popen(command.c_str(), "r");
-    if (!output)
-        fail("cannot start " + executable);
+    const std::filesystem::path output =
+        std::filesystem::temp_directory_path() / ("bench_draw_timing." + std::to_string(getpid()));
+    Process process({executable, std::to_string(draws)}, output);
+    const bool succeeded = process.succeeded();
+    std::ifstream lines(output);
+    std::filesystem::remove(output);
     DrawFigures figures;
     figures.latency_us.resize(std::size_t(draws));
-    char line[256];
-    while (std::fgets(line, sizeof line, output)) {
+    std::string line;
+    while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string kind;
         words >> kind;
@@ -399,7 +419,7 @@ DrawFigures run_draw_timing(const std::string &executable, int draws)
             figures.latency_us.at(draw).push_back(value);
         }
     }
-    if (pclose(output) != 0 || figures.draw_s.size() != std::size_t(draws) ||
+    if (!succeeded || figures.draw_s.size() != std::size_t(draws) ||
         figures.loop_s.size() != std::size_t(draws))
         fail(executable + " did not finish its draws");
     return figures;
@@ -428,7 +448,7 @@ double median(const std::vector<double> &values)
 std::string number(double value, int decimals)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    (void)std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
@@ -455,17 +475,17 @@ std::string paired_ratio(const std::vector<double> &ours, const std::vector<doub
 template <class Figures, class Field>
 std::vector<double> field(const std::vector<Figures> &runs, Field Figures::*member)
 {
-    std::vector<double> values;
-    for (const Figures &run : runs)
-        values.push_back(double(run.*member));
+    std::vector<double> values(runs.size());
+    std::transform(runs.begin(), runs.end(), values.begin(),
+                   [member](const Figures &run) { return double(run.*member); });
     return values;
 }
 
 std::vector<double> offsets(const std::vector<double> &values, double minus, double scale)
 {
-    std::vector<double> result;
-    for (const double value : values)
-        result.push_back((value - minus) * scale);
+    std::vector<double> result(values.size());
+    std::transform(values.begin(), values.end(), result.begin(),
+                   [minus, scale](double value) { return (value - minus) * scale; });
     return result;
 }
 
@@ -544,9 +564,10 @@ void print_table(const std::vector<StartFigures> &program,
     for (const auto &draw : draws.latency_us)
         all.insert(all.end(), draw.begin(), draw.end());
     for (const auto &[name, q] : {std::pair{"p50", 0.5}, {"p99", 0.99}, {"max", 1.0}}) {
-        std::vector<double> per_draw;
-        for (const auto &draw : draws.latency_us)
-            per_draw.push_back(quantile(draw, q) / 1000);
+        std::vector<double> per_draw(draws.latency_us.size());
+        std::transform(
+            draws.latency_us.begin(), draws.latency_us.end(), per_draw.begin(),
+            [q = q](const std::vector<double> &draw) { return quantile(draw, q) / 1000; });
         row(std::string("update latency ") + name + " (ms; " + std::to_string(all.size()) +
                 " updates)",
             number(quantile(all, q) / 1000, 3) + " (" +
@@ -567,8 +588,8 @@ try {
         ++argv;
     }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s [--start-up-only] PROGRAM BASELINE DRAW_TIMING [RUNS]\n",
-                     argv[0]);
+        (void)std::fprintf(
+            stderr, "usage: %s [--start-up-only] PROGRAM BASELINE DRAW_TIMING [RUNS]\n", argv[0]);
         return 2;
     }
     const std::vector<std::string> program{argv[1]};
@@ -593,7 +614,7 @@ try {
         return 0;
     }
     for (int run = 0; run < runs; ++run) {
-        std::fprintf(stderr, "run %d of %d: program and baseline\n", run + 1, runs);
+        (void)std::fprintf(stderr, "run %d of %d: program and baseline\n", run + 1, runs);
         // Alternate the order, so neither always runs on the warmer machine.
         if (run % 2 == 0) {
             program_runs.push_back(start_and_watch(x, program, Watch::draw));
@@ -603,7 +624,7 @@ try {
             program_runs.push_back(start_and_watch(x, program, Watch::draw));
         }
     }
-    std::fprintf(stderr, "%d draws at the real pauses, each after a bare sleep loop\n", runs);
+    (void)std::fprintf(stderr, "%d draws at the real pauses, each after a bare sleep loop\n", runs);
     const DrawFigures draws = run_draw_timing(draw_timing, runs);
 
     std::printf("Qt %s, %d runs each; median (min–max).\n\n", draws.qt_version.c_str(), runs);
@@ -617,6 +638,6 @@ try {
                                                    : baseline_runs[run].idle_wakers.c_str());
     return 0;
 } catch (const std::exception &error) {
-    std::fprintf(stderr, "bench_performance: %s\n", error.what());
+    (void)std::fprintf(stderr, "bench_performance: %s\n", error.what());
     return 1;
 }
