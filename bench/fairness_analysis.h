@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw_rules.h"
+#include "draw_sequence.h"
 
 #include <array>
 #include <cstdint>
@@ -42,21 +43,26 @@ struct FairnessTally
     void add_result(int jo, const std::array<int, digit_count> &digits);
 };
 
-// Draws `draws` complete draws from `source` in the order the draw makes its values: the group's
+// Draws `draws` complete draws from `source` through the draw's own sequence: the group's
 // spins and final value, then each digit's spins and final value, from left to right. `source`
 // is the program's LotteryRandom, or anything else with draw_jo() and draw_digit().
 template <class Source> void tally_draws(FairnessTally &tally, Source &source, std::int64_t draws)
 {
     std::array<int, digit_count> digits{};
     for (std::int64_t draw = 0; draw < draws; ++draw) {
-        for (int spin = 0; spin < jo_spins; ++spin)
-            tally.add_jo_spin(source.draw_jo());
-        const int jo = source.draw_jo();
-        for (int position = 0; position < digit_count; ++position) {
-            for (int spin = 0; spin < digit_spins; ++spin)
-                tally.add_digit_spin(position, source.draw_digit());
-            digits[static_cast<std::size_t>(position)] = source.draw_digit();
-        }
+        int jo = 0;
+        draw_jo_sequence(source, [&](int value, bool is_final) {
+            if (is_final)
+                jo = value;
+            else
+                tally.add_jo_spin(value);
+        });
+        draw_digit_sequence(source, [&](std::size_t position, int value, bool is_final) {
+            if (is_final)
+                digits[position] = value;
+            else
+                tally.add_digit_spin(int(position), value);
+        });
         tally.add_result(jo, digits);
     }
 }

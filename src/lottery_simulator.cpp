@@ -1,6 +1,7 @@
 #include "lottery_simulator.h"
 
 #include "build_settings.h"
+#include "draw_sequence.h"
 #include "gui_gate.h"
 #include "link_label.h"
 #include "website_timer.h"
@@ -35,11 +36,14 @@ struct LotterySimulator::Draw
 
 namespace {
 
-const QString label_family = QStringLiteral("맑은 고딕");
+QString label_family()
+{
+    return QStringLiteral("맑은 고딕");
+}
 
 QFont label_font(int point_size, QFont::Weight weight)
 {
-    return QFont(label_family, point_size, weight);
+    return {label_family(), point_size, weight};
 }
 
 QLabel *make_label(const QString &name, const QString &text, const QFont &font)
@@ -160,8 +164,8 @@ LotterySimulator::~LotterySimulator()
 void LotterySimulator::setup_ui()
 {
     QFont::insertSubstitutions(
-        label_family, {QStringLiteral("Malgun Gothic"), QStringLiteral("Apple SD Gothic Neo"),
-                       QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
+        label_family(), {QStringLiteral("Malgun Gothic"), QStringLiteral("Apple SD Gothic Neo"),
+                         QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
 
     auto *root_layout = new QVBoxLayout(root.get());
     root_layout->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +188,7 @@ void LotterySimulator::setup_ui()
     add_centred(main_layout, make_row(QStringLiteral("jo_frame"), 10, {jo_label, jo_text_label}), 0,
                 20);
 
-    for (int position = 0; position < digit_count; ++position)
+    for (std::size_t position = 0; position < digit_count; ++position)
         number_labels[position] =
             make_box(QStringLiteral("number_label_%1").arg(position),
                      QStringLiteral("%1번째 자리").arg(position + 1), 36, QColor(0x4A, 0x90, 0xE2));
@@ -252,25 +256,22 @@ void LotterySimulator::start_lottery()
 void LotterySimulator::draw_jo_number(const std::shared_ptr<Draw> &draw)
 {
     LotterySimulator *const simulator = draw->simulator;
-    for (int spin = 0; spin <= jo_spins; ++spin) {
-        draw->jo_number = draw->random.draw_jo();
+    draw_jo_sequence(draw->random, [&](int value, bool is_final) {
+        draw->jo_number = value;
         draw->gate.post_to_gui([simulator] { simulator->show_jo(); });
-        std::this_thread::sleep_for(spin < jo_spins ? draw->pauses.jo_spin : draw->pauses.jo_final);
-    }
+        std::this_thread::sleep_for(is_final ? draw->pauses.jo_final : draw->pauses.jo_spin);
+    });
     std::thread(&LotterySimulator::draw_number, draw).detach();
 }
 
 void LotterySimulator::draw_number(const std::shared_ptr<Draw> &draw)
 {
     LotterySimulator *const simulator = draw->simulator;
-    for (int position = 0; position < digit_count; ++position) {
-        for (int spin = 0; spin <= digit_spins; ++spin) {
-            draw->number_digits[position] = draw->random.draw_digit();
-            draw->gate.post_to_gui([simulator, position] { simulator->show_digit(position); });
-            std::this_thread::sleep_for(spin < digit_spins ? draw->pauses.digit_spin
-                                                           : draw->pauses.digit_final);
-        }
-    }
+    draw_digit_sequence(draw->random, [&](std::size_t position, int value, bool is_final) {
+        draw->number_digits[position] = value;
+        draw->gate.post_to_gui([simulator, position] { simulator->show_digit(position); });
+        std::this_thread::sleep_for(is_final ? draw->pauses.digit_final : draw->pauses.digit_spin);
+    });
     draw->gate.post_to_gui([simulator] { simulator->finish_lottery(); });
 }
 
@@ -285,11 +286,11 @@ void LotterySimulator::finish_lottery()
 void LotterySimulator::reset_lottery()
 {
     draw->jo_number = 0;
-    for (std::atomic<int> &digit : draw->number_digits)
-        digit = 0;
     show_jo();
-    for (int position = 0; position < digit_count; ++position)
+    for (std::size_t position = 0; position < digit_count; ++position) {
+        draw->number_digits[position] = 0;
         show_digit(position);
+    }
     start_button->setEnabled(true);
     start_button->setFocus();
     reset_button->setEnabled(false);
@@ -300,7 +301,7 @@ void LotterySimulator::show_jo()
     show_value(jo_label, draw->jo_number.load());
 }
 
-void LotterySimulator::show_digit(int position)
+void LotterySimulator::show_digit(std::size_t position)
 {
     show_value(number_labels[position], draw->number_digits[position].load());
 }

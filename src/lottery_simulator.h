@@ -4,6 +4,7 @@
 #include "lottery_seams.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -33,7 +34,7 @@ private:
     void finish_lottery();
     void reset_lottery();
     void show_jo();
-    void show_digit(int position);
+    void show_digit(std::size_t position);
 
     std::unique_ptr<QWidget> root;
     bool is_drawing = false;

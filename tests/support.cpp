@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "draw_sequence.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -92,12 +94,8 @@ std::vector<int> draw_values(unsigned seed)
 {
     LotteryRandom random{std::mt19937(seed)};
     std::vector<int> values;
-    for (int spin = 0; spin <= jo_spins; ++spin)
-        values.push_back(random.draw_jo());
-    for (int position = 0; position < digit_count; ++position) {
-        for (int spin = 0; spin <= digit_spins; ++spin)
-            values.push_back(random.draw_digit());
-    }
+    draw_jo_sequence(random, [&](int value, bool) { values.push_back(value); });
+    draw_digit_sequence(random, [&](std::size_t, int value, bool) { values.push_back(value); });
     return values;
 }
 
