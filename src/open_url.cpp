@@ -33,7 +33,8 @@ void open_url(const char *url) noexcept
 #include <system_error>
 #include <thread>
 
-extern char **environ;
+// Not every C library declares it in <unistd.h>.
+extern char **environ; // NOLINT(readability-redundant-declaration)
 
 namespace {
 
