@@ -92,6 +92,9 @@ int main(int argc, char *argv[])
     line->setFont(QFont(family, 24, QFont::Bold));
     auto *digit = new QLabel(QStringLiteral("0"));
     digit->setFont(QFont(family, 48, QFont::Bold));
+    digit->setAlignment(Qt::AlignCenter);
+    // As the program's boxes: of fixed size, so a new digit costs no new layout.
+    digit->setFixedSize(digit->sizeHint());
     layout->addWidget(line, 0, Qt::AlignHCenter);
     layout->addWidget(digit, 0, Qt::AlignHCenter);
     Spinner spinner(digit);

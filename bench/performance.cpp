@@ -308,6 +308,7 @@ struct StartFigures
 {
     double mapped_ms = 0;
     double painted_ms = 0;
+    double start_cpu_ms = 0; // CPU time of the process until the first frame was seen
     double rss_started_mib = 0;
     double idle_cpu_ms = 0;
     long idle_wake_ups = 0;
@@ -341,6 +342,7 @@ StartFigures start_and_watch(XServer &x, const std::vector<std::string> &command
         std::this_thread::sleep_for(poll_interval);
     }
     const Clock::time_point painted = Clock::now();
+    figures.start_cpu_ms = process.cpu_seconds() * 1000.0;
     x.forget_screen();
     figures.mapped_ms = ms_between(started, mapped);
     figures.painted_ms = ms_between(started, painted);
@@ -518,6 +520,10 @@ void print_start_up(const std::vector<StartFigures> &program,
     const auto painted_floor = field(baseline, &StartFigures::painted_ms);
     row("start-up: first frame painted (ms)", spread(painted, 1), spread(painted_floor, 1),
         paired_ratio(painted, painted_floor), "≤ 1.10×");
+    const auto cpu = field(program, &StartFigures::start_cpu_ms);
+    const auto cpu_floor = field(baseline, &StartFigures::start_cpu_ms);
+    row("start-up: CPU time until the first frame (ms)", spread(cpu, 1), spread(cpu_floor, 1),
+        paired_ratio(cpu, cpu_floor), "");
 }
 
 void print_table(const std::vector<StartFigures> &program,
