@@ -256,6 +256,10 @@ public:
                     attributes.width == window_width && attributes.height == window_height) {
                     window_x = attributes.x;
                     window_y = attributes.y;
+                    // What lies beneath must be on the remembered screen image.
+                    if (window_x < 0 || window_y < 0 || window_x + window_width > screen->width ||
+                        window_y + window_height > screen->height)
+                        fail("the window lies partly off the screen");
                     return event.xmap.window;
                 }
             }
