@@ -125,7 +125,7 @@ QFrame *make_row(const QString &name, int gap, std::initializer_list<QWidget *> 
 QIcon window_icon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
+    for (const int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/%1x%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -54,7 +54,7 @@ void TestDesktop::window_names_the_installed_desktop_entry()
 void TestDesktop::window_carries_the_installed_icon_data()
 {
     QTest::addColumn<int>("size");
-    for (const int size : {16, 32, 48, 64, 128, 256})
+    for (const int size : {16, 32, 48, 64})
         QTest::addRow("%dx%d", size, size) << size;
 }
 

@@ -96,7 +96,7 @@ else
         tr ',' '\n' | awk 'BEGIN { at = 0 } NR - 1 == at { w = $1 } NR - 1 == at + 1 {
             printf "%sx%s ", w, $1; at += 2 + w * $1 }')
     echo "window icon sizes: $sizes"
-    [ "$sizes" = "16x16 32x32 48x48 64x64 128x128 256x256 " ] ||
+    [ "$sizes" = "16x16 32x32 48x48 64x64 " ] ||
         fail "the window's icon has the sizes '$sizes'"
 fi
 
