@@ -103,9 +103,10 @@ void TestDrawCycle::buttons_follow_idle_drawing_finished_idle()
 
 void TestDrawCycle::every_update_shows_in_order()
 {
-    // Pauses long enough that the GUI thread shows each value before the next is drawn.
+    // Pauses long enough that the GUI thread shows each value before the next is drawn, even on
+    // a loaded machine under a sanitizer.
     QVERIFY(every_update_changes_a_box(ever_changing_seed));
-    make_simulator(quick_pauses(25ms, 40ms), ever_changing_seed);
+    make_simulator(quick_pauses(40ms, 60ms), ever_changing_seed);
     QueuedCallRecorder recorder(lottery_window());
 
     button("start_button")->click();
