@@ -511,23 +511,27 @@ void print_row(const std::string &figure, const std::string &ours, const std::st
                 ratio.c_str(), target.c_str());
 }
 
+// One figure of the program next to the same figure of the baseline.
+template <class Field>
+void compare_row(const std::string &figure, const std::vector<StartFigures> &program,
+                 const std::vector<StartFigures> &baseline, Field StartFigures::*member,
+                 int decimals, const std::string &target)
+{
+    const auto ours = field(program, member);
+    const auto floor = field(baseline, member);
+    print_row(figure, spread(ours, decimals), spread(floor, decimals), paired_ratio(ours, floor),
+              target);
+}
+
 void print_start_up(const std::vector<StartFigures> &program,
                     const std::vector<StartFigures> &baseline)
 {
-    const auto row = print_row;
     std::printf("| figure | program | baseline | ratio | target |\n|---|---|---|---|---|\n");
-    const auto mapped = field(program, &StartFigures::mapped_ms);
-    const auto mapped_floor = field(baseline, &StartFigures::mapped_ms);
-    row("start-up: window mapped (ms)", spread(mapped, 1), spread(mapped_floor, 1),
-        paired_ratio(mapped, mapped_floor), "");
-    const auto painted = field(program, &StartFigures::painted_ms);
-    const auto painted_floor = field(baseline, &StartFigures::painted_ms);
-    row("start-up: first frame painted (ms)", spread(painted, 1), spread(painted_floor, 1),
-        paired_ratio(painted, painted_floor), "≤ 1.10×");
-    const auto cpu = field(program, &StartFigures::start_cpu_ms);
-    const auto cpu_floor = field(baseline, &StartFigures::start_cpu_ms);
-    row("start-up: CPU time until the first frame (ms)", spread(cpu, 1), spread(cpu_floor, 1),
-        paired_ratio(cpu, cpu_floor), "");
+    compare_row("start-up: window mapped (ms)", program, baseline, &StartFigures::mapped_ms, 1, "");
+    compare_row("start-up: first frame painted (ms)", program, baseline, &StartFigures::painted_ms,
+                1, "≤ 1.10×");
+    compare_row("start-up: CPU time until the first frame (ms)", program, baseline,
+                &StartFigures::start_cpu_ms, 1, "");
 }
 
 void print_table(const std::vector<StartFigures> &program,
@@ -538,28 +542,17 @@ void print_table(const std::vector<StartFigures> &program,
     const auto row = print_row;
 
     print_start_up(program, baseline);
-    const auto rss = field(program, &StartFigures::rss_started_mib);
-    const auto rss_floor = field(baseline, &StartFigures::rss_started_mib);
-    row("peak RSS after start-up (MiB)", spread(rss, 1), spread(rss_floor, 1),
-        paired_ratio(rss, rss_floor), "≤ 1.10×");
+    compare_row("peak RSS after start-up (MiB)", program, baseline, &StartFigures::rss_started_mib,
+                1, "≤ 1.10×");
     const auto rss_drawn = field(program, &StartFigures::rss_drawn_mib);
+    const auto rss_floor = field(baseline, &StartFigures::rss_started_mib);
     row("peak RSS after one draw (MiB; baseline: after start-up)", spread(rss_drawn, 1),
         spread(rss_floor, 1), paired_ratio(rss_drawn, rss_floor), "≤ 1.10×");
-
-    const auto idle_cpu = field(program, &StartFigures::idle_cpu_ms);
-    const auto idle_cpu_floor = field(baseline, &StartFigures::idle_cpu_ms);
-    row("idle 10 s: CPU time (ms)", spread(idle_cpu, 3), spread(idle_cpu_floor, 3),
-        paired_ratio(idle_cpu, idle_cpu_floor), "");
-    const auto wake = field(program, &StartFigures::idle_wake_ups);
-    const auto wake_floor = field(baseline, &StartFigures::idle_wake_ups);
-    row("idle 10 s: context switches, all threads", spread(wake, 0), spread(wake_floor, 0),
-        paired_ratio(wake, wake_floor), "0 (no periodic wake-up)");
-
-    const auto draw_cpu = field(program, &StartFigures::draw_cpu_s);
-    const auto draw_cpu_floor = field(baseline, &StartFigures::draw_cpu_s);
-    row("one draw: CPU user+sys (s; baseline: its digit through the same 118 updates)",
-        spread(draw_cpu, 4), spread(draw_cpu_floor, 4), paired_ratio(draw_cpu, draw_cpu_floor),
-        "< 0.05");
+    compare_row("idle 10 s: CPU time (ms)", program, baseline, &StartFigures::idle_cpu_ms, 3, "");
+    compare_row("idle 10 s: context switches, all threads", program, baseline,
+                &StartFigures::idle_wake_ups, 0, "0 (no periodic wake-up)");
+    compare_row("one draw: CPU user+sys (s; baseline: its digit through the same 118 updates)",
+                program, baseline, &StartFigures::draw_cpu_s, 4, "< 0.05");
 
     row("draw start to finish, real pauses (s; baseline: bare sleep loop)", spread(draws.draw_s, 4),
         spread(draws.loop_s, 4), paired_ratio(draws.draw_s, draws.loop_s), "");
