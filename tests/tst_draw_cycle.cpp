@@ -203,6 +203,7 @@ void TestDrawCycle::destroying_the_window_mid_draw_is_safe()
         simulator.reset();
     }
     make_simulator(quick_pauses(2ms, 4ms), 5);
+    // Long enough for the abandoned workers to wake, post and end (a draw here takes 0.25 s).
     QTest::qWait(400);
     QCOMPARE(box_texts(), all_zeros);
     QCOMPARE(button_states(), (ButtonStates{true, false, true}));
