@@ -41,8 +41,9 @@ start_program() {
     rm -f "$work/opened"
     "$program" -platform offscreen --help extra 2> "$work/stderr" &
     pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1)
-    [ -n "$window" ] || { fail "no window appeared"; exit 1; }
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1) ||
+        true
+    [ -n "$window" ] || { fail "no window appeared: $(head -c 2000 "$work/stderr")"; exit 1; }
     xdotool windowfocus --sync "$window"
 }
 

@@ -87,7 +87,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$work/unpacked/usr/bin/pension-lottery" 2>"$work/stderr" &
 pid=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1)
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1) ||
+    true
 if [ -z "$window" ]; then
     fail "no window appeared: $(head -c 2000 "$work/stderr")"
 else
