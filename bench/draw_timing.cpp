@@ -6,6 +6,7 @@
 //   latency MICROSECONDS DRAW     one display update queued during a draw: from queuing to running
 // Usage: bench_draw_timing [DRAWS]   (default 7; each draw follows a bare loop)
 #include "draw_rules.h"
+#include "draw_sequence.h"
 #include "gui_gate.h"
 #include "lottery_seams.h"
 #include "lottery_simulator.h"
@@ -31,16 +32,18 @@ using std::chrono::milliseconds;
 // Every pause of one draw in the order the workers sleep them: 117 of them, 11.5 s in all.
 std::vector<milliseconds> pauses_of_a_draw(const DrawPauses &pauses)
 {
+    struct AnyValue
+    {
+        int draw_jo() { return jo_min; }
+        int draw_digit() { return digit_min; }
+    } values;
     std::vector<milliseconds> all;
-    all.reserve(jo_spins + 1 + digit_count * (digit_spins + 1));
-    for (int spin = 0; spin < jo_spins; ++spin)
-        all.push_back(pauses.jo_spin);
-    all.push_back(pauses.jo_final);
-    for (int position = 0; position < digit_count; ++position) {
-        for (int spin = 0; spin < digit_spins; ++spin)
-            all.push_back(pauses.digit_spin);
-        all.push_back(pauses.digit_final);
-    }
+    draw_jo_sequence(values, [&](int, bool is_final) {
+        all.push_back(is_final ? pauses.jo_final : pauses.jo_spin);
+    });
+    draw_digit_sequence(values, [&](std::size_t, int, bool is_final) {
+        all.push_back(is_final ? pauses.digit_final : pauses.digit_spin);
+    });
     return all;
 }
 
