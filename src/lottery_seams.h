@@ -2,6 +2,7 @@
 
 #include "draw_rules.h"
 #include "lottery_random.h"
+#include "thread_starter.h"
 
 #include <functional>
 
@@ -12,6 +13,7 @@ struct LotterySeams
     DrawPauses pauses;
     LotteryRandom random;
     std::function<void()> open_website = open_default_website;
+    ThreadStarter start_thread = start_detached_thread;
 
     static void open_default_website();
 };

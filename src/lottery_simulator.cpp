@@ -4,6 +4,7 @@
 #include "draw_sequence.h"
 #include "gui_gate.h"
 #include "link_label.h"
+#include "thread_starter.h"
 #include "website_timer.h"
 
 #include <QApplication>
@@ -22,14 +23,16 @@
 
 struct LotterySimulator::Draw
 {
-    Draw(LotterySimulator *simulator, LotteryRandom random, DrawPauses pauses)
-        : simulator(simulator), gate(simulator->root.get()), random(random), pauses(pauses)
+    Draw(LotterySimulator *simulator, const LotterySeams &seams)
+        : simulator(simulator), gate(simulator->root.get()), random(seams.random),
+          pauses(seams.pauses), start_thread(seams.start_thread)
     {}
 
     LotterySimulator *const simulator; // reached only through calls the gate lets through
     GuiGate gate;
     LotteryRandom random;
     const DrawPauses pauses;
+    const ThreadStarter start_thread;
     std::atomic<int> jo_number{0};
     std::array<std::atomic<int>, digit_count> number_digits{};
 };
@@ -142,8 +145,7 @@ void add_centred(QVBoxLayout *layout, QWidget *widget, int space_above, int spac
 } // namespace
 
 LotterySimulator::LotterySimulator(LotterySeams seams)
-    : root(std::make_unique<QWidget>()),
-      draw(std::make_shared<Draw>(this, seams.random, seams.pauses)),
+    : root(std::make_unique<QWidget>()), draw(std::make_shared<Draw>(this, seams)),
       open_website(std::move(seams.open_website))
 {
     root->setObjectName(QStringLiteral("root"));
@@ -247,10 +249,12 @@ void LotterySimulator::start_lottery()
 {
     if (is_drawing)
         return;
+    // Started before anything changes: a draw the system gives no thread leaves the window idle.
+    if (!try_start_thread(draw->start_thread, [draw = draw] { draw_jo_number(draw); }))
+        return;
     is_drawing = true;
     start_button->setEnabled(false);
     reset_button->setEnabled(false);
-    std::thread(&LotterySimulator::draw_jo_number, draw).detach();
 }
 
 void LotterySimulator::draw_jo_number(const std::shared_ptr<Draw> &draw)
@@ -261,7 +265,9 @@ void LotterySimulator::draw_jo_number(const std::shared_ptr<Draw> &draw)
         draw->gate.post_to_gui([simulator] { simulator->show_jo(); });
         std::this_thread::sleep_for(is_final ? draw->pauses.jo_final : draw->pauses.jo_spin);
     });
-    std::thread(&LotterySimulator::draw_number, draw).detach();
+    // With no thread of its own, the digit phase runs on here, and the draw still completes.
+    if (!try_start_thread(draw->start_thread, [draw] { draw_number(draw); }))
+        draw_number(draw);
 }
 
 void LotterySimulator::draw_number(const std::shared_ptr<Draw> &draw)
@@ -280,7 +286,7 @@ void LotterySimulator::finish_lottery()
     is_drawing = false;
     reset_button->setEnabled(true);
     reset_button->setFocus();
-    start_website_timer(draw->pauses.website_delay, open_website);
+    start_website_timer(draw->pauses.website_delay, open_website, draw->start_thread);
 }
 
 void LotterySimulator::reset_lottery()
