@@ -1,4 +1,5 @@
 #include "lottery_simulator.h"
+#include "process_end.h"
 #include "website_timer.h"
 
 #include <QApplication>
@@ -17,5 +18,5 @@ int main(int argc, char *argv[])
     // The window is gone. A website timer of a finished draw still opens the site; then the
     // process ends without destroying static objects that sleeping draw workers might reach.
     wait_for_website_timers();
-    std::quick_exit(EXIT_SUCCESS);
+    end_process(EXIT_SUCCESS);
 }

@@ -1,24 +1,46 @@
 #!/usr/bin/env bash
-# Compiles the Windows-only code with MinGW-w64, so the main platform's path is at least built
-# here: the website opener's Windows branch, linked against the system libraries the build names
-# for Windows, and the resource script that puts the icon into the executable.
-# Usage: tst_windows_build.sh SOURCE_DIR [PREFIX], PREFIX defaulting to x86_64-w64-mingw32-
+# Compiles the Windows code with MinGW-w64, as a Windows build of the program would: the entry
+# point (checked against this machine's Qt headers, standing in for a Windows kit's), the
+# resource script that puts the icon into the executable, and windows_probe.exe, which
+# tst_wine.sh runs under Wine: the website opener, the generator's seeding, the website timer
+# and the end of the process.
+# Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS (joined with ':')
 set -euo pipefail
 
 source=$1
-prefix=${2:-x86_64-w64-mingw32-}
+output=$2
+IFS=: read -r -a qt_includes <<< "$3"
+prefix=x86_64-w64-mingw32-
+# Qt's MinGW kits use the POSIX thread model; Debian's default, win32, has no std::thread.
+cxx=${prefix}g++
+command -v "${prefix}g++-posix" >/dev/null && cxx=${prefix}g++-posix
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$output"
+rm -f "$output/windows_probe.exe"
 
-flags=(-std=c++20 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -Werror -I"$source/src")
-"${prefix}g++" "${flags[@]}" -c "$source/src/open_url.cpp" -o "$work/open_url.o"
-printf '#include "open_url.h"\nint main() { open_url("https://example.org/"); }\n' |
-    "${prefix}g++" "${flags[@]}" -x c++ -c - -o "$work/main.o"
-"${prefix}g++" "$work/main.o" "$work/open_url.o" -lshell32 -lole32 -o "$work/opener.exe"
-"${prefix}objdump" -p "$work/opener.exe" >"$work/imports"
+flags=(-std=c++20 -O1 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -Werror -I"$source/src")
+
+qt_flags=()
+for directory in "${qt_includes[@]}"; do qt_flags+=(-isystem "$directory"); done
+"$cxx" "${flags[@]}" "${qt_flags[@]}" -fsyntax-only "$source/src/main.cpp"
+
+objects=()
+for file in src/open_url src/lottery_random src/thread_starter src/website_timer src/process_end \
+    tests/windows_probe; do
+    object=$work/$(basename "$file").o
+    "$cxx" "${flags[@]}" -c "$source/$file.cpp" -o "$object" &
+    objects+=("$object")
+done
+for job in $(jobs -p); do wait "$job"; done
+# Static, so that Wine needs none of MinGW's own DLLs.
+"$cxx" -static "${objects[@]}" -lshell32 -lole32 -o "$work/windows_probe.exe"
+
+"${prefix}objdump" -p "$work/windows_probe.exe" >"$work/imports"
 grep -q 'ShellExecuteW' "$work/imports" ||
     { echo "FAIL: the opener does not call ShellExecuteW"; exit 1; }
 (cd "$source/data" && "${prefix}windres" pension-lottery.rc -O coff -o "$work/icon.o")
 "${prefix}objdump" -h "$work/icon.o" >"$work/sections"
 grep -q '\.rsrc' "$work/sections" || { echo "FAIL: the icon made no resources"; exit 1; }
+mv "$work/windows_probe.exe" "$output/"
 echo "1 passed, 0 failed"
