@@ -9,7 +9,7 @@
 
 void end_process(int status)
 {
-    std::fflush(nullptr);
+    static_cast<void>(std::fflush(nullptr));
     // Not quick_exit, which MinGW's runtime lacks and which ends in ExitProcess: that ends the
     // other threads wherever they stand, then lets every library's detach code and static
     // destructors run, and those can wait forever on a lock an ended thread held. Like _exit
@@ -22,7 +22,7 @@ void end_process(int status)
 
 void end_process(int status)
 {
-    std::fflush(nullptr);
+    static_cast<void>(std::fflush(nullptr));
     std::quick_exit(status);
 }
 

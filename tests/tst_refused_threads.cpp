@@ -117,11 +117,12 @@ void TestRefusedThreads::a_refused_thread_loses_nothing()
     const unsigned seed = 7;
     const RefusingStarter starter(refused);
     OpenRecorder recorder;
-    simulator =
-        std::make_unique<LotterySimulator>(LotterySeams{.pauses = quick_pauses(2ms, 4ms, 50ms),
-                                                        .random = LotteryRandom(std::mt19937(seed)),
-                                                        .open_website = recorder.opener(),
-                                                        .start_thread = starter.starter()});
+    simulator = std::make_unique<LotterySimulator>(
+        LotterySeams{.pauses = quick_pauses(2ms, 4ms, 50ms),
+                     // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
+                     .random = LotteryRandom(std::mt19937(seed)),
+                     .open_website = recorder.opener(),
+                     .start_thread = starter.starter()});
     lottery_window()->show();
     QueuedCallRecorder calls(lottery_window());
 

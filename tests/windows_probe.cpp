@@ -18,13 +18,19 @@
 
 namespace {
 
+// A line that cannot be written is missing from what the test reads.
+void write_line(std::FILE *stream, const char *line)
+{
+    static_cast<void>(std::fprintf(stream, "%s\n", line));
+}
+
 // The end of the process destroys no static object; this one would say so.
 struct Witness
 {
     Witness() = default;
     Witness(const Witness &) = delete;
     Witness &operator=(const Witness &) = delete;
-    ~Witness() { std::fputs("a static object was destroyed\n", stderr); }
+    ~Witness() { write_line(stderr, "a static object was destroyed"); }
 } witness;
 
 void print_seeded_digits()
@@ -47,10 +53,10 @@ void print_seeded_digits()
             std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }).detach();
     start_website_timer(std::chrono::milliseconds(1000), [url, log] {
-        std::fputs("fired\n", log);
+        write_line(log, "fired");
         open_url(url);
     });
-    std::fputs("waiting\n", log);
+    write_line(log, "waiting");
     wait_for_website_timers();
     end_process(EXIT_SUCCESS);
 }
@@ -67,7 +73,7 @@ int main(int argc, char *argv[])
     } else if (mode == "timer" && argc == 4) {
         fire_timer_and_end(argv[2], argv[3]);
     } else {
-        std::fputs("usage: windows_probe open URL | seed | timer URL LOG\n", stderr);
+        write_line(stderr, "usage: windows_probe open URL | seed | timer URL LOG");
         return EXIT_FAILURE;
     }
     end_process(EXIT_SUCCESS);
