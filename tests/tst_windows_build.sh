@@ -25,12 +25,14 @@ qt_flags=()
 for directory in "${qt_includes[@]}"; do qt_flags+=(-isystem "$directory"); done
 "$cxx" "${flags[@]}" "${qt_flags[@]}" -fsyntax-only "$source/src/main.cpp"
 
+# Two compilers at a time: the test counts for two processors (tests/CMakeLists.txt).
 objects=()
 for file in src/open_url src/lottery_random src/thread_starter src/website_timer src/process_end \
     tests/windows_probe; do
     object=$work/$(basename "$file").o
     "$cxx" "${flags[@]}" -c "$source/$file.cpp" -o "$object" &
     objects+=("$object")
+    [ "$(jobs -pr | wc -l)" -lt 2 ] || wait -n
 done
 for job in $(jobs -p); do wait "$job"; done
 # Static, so that Wine needs none of MinGW's own DLLs.

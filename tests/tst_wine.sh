@@ -61,8 +61,9 @@ export BROWSER="$work/bin/browser"
 now() { date +%s.%N; }
 elapsed() { awk "BEGIN { printf \"%.2f\", $2 - $1 }"; }
 began=$(now)
-# One server for every run, so that each run does not start its own; ended by cleanup.
-"$wineserver" -p || skip "wineserver does not start"
+# One server for every run, so that each run does not start its own. Ended by cleanup, and
+# if the test is killed, it ends by itself 10 s after its last program.
+"$wineserver" -p10 || skip "wineserver does not start"
 timeout 150 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
     skip "Wine cannot make a prefix here: $(tail -c 1500 "$work/wineboot.log")"
 echo "Wine prefix made in $(elapsed "$began" "$(now)") s"
