@@ -171,7 +171,6 @@ int main(int argc, char *argv[])
     const double seconds = static_cast<double>(timer.elapsed()) / 1000;
     const std::vector<ChiSquareTest> tests = fairness_tests(tally);
 
-    const std::int64_t values_per_draw = jo_spins + 1 + digit_count * (digit_spins + 1);
     out() << "Fairness of the draw: " << grouped(draws) << " complete draws, "
           << grouped(draws * values_per_draw) << " values (" << values_per_draw
           << " per draw), drawn in " << QString::number(seconds, 'f', 2) << " s\n";

@@ -3,6 +3,8 @@
 // benchmark, and prints one Markdown table.
 // Usage: bench_performance [--start-up-only] PROGRAM BASELINE DRAW_TIMING [RUNS]   (with DISPLAY
 // set, no window manager: Xvfb as bench/run-performance starts it)
+#include "draw_rules.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -39,10 +41,10 @@ constexpr int window_width = 600;
 constexpr int window_height = 500;
 constexpr seconds settle{1};       // after the first frame, before the idle period
 constexpr seconds idle_period{10}; // doing nothing
-constexpr seconds draw_period{12}; // from the key press: the draw takes 11.5 s, the website
-                                   // would open 1.0 s after it
-constexpr seconds draw_check{1};   // from the key press: the group worker runs
-constexpr seconds patience{20};    // for a window to appear and be painted
+// From the key press: the whole draw, and half the wait before the website would open.
+constexpr auto draw_period = total_pause(DrawPauses{}) + DrawPauses{}.website_delay / 2;
+constexpr seconds draw_check{1}; // from the key press: the group worker runs
+constexpr seconds patience{20};  // for a window to appear and be painted
 constexpr microseconds poll_interval{200};
 
 [[noreturn]] void fail(const std::string &what)
@@ -537,8 +539,9 @@ void print_start_up(const std::vector<StartFigures> &program,
 void print_table(const std::vector<StartFigures> &program,
                  const std::vector<StartFigures> &baseline, const DrawFigures &draws)
 {
-    constexpr double ideal_s = 11.5;
-    constexpr double pauses = 117;
+    const double ideal_s = std::chrono::duration<double>(total_pause(DrawPauses{})).count();
+    const std::string ideal = number(ideal_s, 1) + " s";
+    constexpr double pauses = values_per_draw;
     const auto row = print_row;
 
     print_start_up(program, baseline);
@@ -551,12 +554,13 @@ void print_table(const std::vector<StartFigures> &program,
     compare_row("idle 10 s: CPU time (ms)", program, baseline, &StartFigures::idle_cpu_ms, 3, "");
     compare_row("idle 10 s: context switches, all threads", program, baseline,
                 &StartFigures::idle_wake_ups, 0, "0 (no periodic wake-up)");
-    compare_row("one draw: CPU user+sys (s; baseline: its digit through the same 118 updates)",
+    compare_row("one draw: CPU user+sys (s; baseline: its digit through the same " +
+                    std::to_string(queued_calls_per_draw) + " updates)",
                 program, baseline, &StartFigures::draw_cpu_s, 4, "< 0.05");
 
     row("draw start to finish, real pauses (s; baseline: bare sleep loop)", spread(draws.draw_s, 4),
         spread(draws.loop_s, 4), paired_ratio(draws.draw_s, draws.loop_s), "");
-    row("… minus the ideal 11.5 s (ms)", spread(offsets(draws.draw_s, ideal_s, 1000), 2),
+    row("… minus the ideal " + ideal + " (ms)", spread(offsets(draws.draw_s, ideal_s, 1000), 2),
         spread(offsets(draws.loop_s, ideal_s, 1000), 2), "", "");
     row("… minus the bare loop run just before (ms)",
         spread(differences(draws.draw_s, draws.loop_s, 1000), 2), "–", "", "≤ 10");
