@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-// Q(a, x) = Γ(a, x) / Γ(a), the regularised upper incomplete gamma function, for a > 0, x >= 0.
-double upper_incomplete_gamma_q(double a, double x);
-
-// The probability that a chi-square variable with `dof` degrees of freedom reaches `chi_square`.
+// The probability that a chi-square variable with `dof` (> 0) degrees of freedom reaches
+// `chi_square`.
 double chi_square_p_value(double chi_square, int dof);
 
 // The chi-square value that a variable with `dof` degrees of freedom reaches with probability
