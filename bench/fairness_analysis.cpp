@@ -121,9 +121,16 @@ std::vector<ChiSquareTest> fairness_tests(const FairnessTally &tally)
     return tests;
 }
 
-bool all_passed(const FairnessTally &tally, const std::vector<ChiSquareTest> &tests, double alpha)
+double family_level(const std::vector<ChiSquareTest> &tests, double alpha)
 {
+    return alpha / static_cast<double>(tests.size());
+}
+
+bool family_passed(const FairnessTally &tally, const std::vector<ChiSquareTest> &tests,
+                   double alpha)
+{
+    const double level = family_level(tests, alpha);
     return tally.out_of_range == 0 &&
            std::all_of(tests.begin(), tests.end(),
-                       [alpha](const ChiSquareTest &test) { return test.passed(alpha); });
+                       [level](const ChiSquareTest &test) { return test.passed(level); });
 }

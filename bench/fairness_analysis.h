@@ -87,5 +87,12 @@ ChiSquareTest uniform_chi_square(std::string name, std::vector<std::int64_t> obs
 // adjacent digit pairs, and the group against the first digit.
 std::vector<ChiSquareTest> fairness_tests(const FairnessTally &tally);
 
-// Every test passes at `alpha` and no value fell outside its box's range.
-bool all_passed(const FairnessTally &tally, const std::vector<ChiSquareTest> &tests, double alpha);
+// The level each of `tests` is held to so that they are judged at `alpha` as one family
+// (Bonferroni's bound). Judged one by one, twenty fair tests at 1 % fail together in about one
+// run in five, on whatever sequence a standard library's distributions make of the generator.
+double family_level(const std::vector<ChiSquareTest> &tests, double alpha);
+
+// The family verdict at `alpha`: every test passes at `family_level` and no value fell outside
+// its box's range. A fair generator fails it in at most `alpha` of its runs.
+bool family_passed(const FairnessTally &tally, const std::vector<ChiSquareTest> &tests,
+                   double alpha);

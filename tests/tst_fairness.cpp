@@ -1,5 +1,8 @@
 // The fairness analysis: a fair generator that passes, and planted faults that it must catch. Every
-// generator here has a fixed seed, so each outcome is the same on every run.
+// generator here has a fixed seed, so each outcome is the same on every run. What a fixed seed
+// gives depends on the standard library's distributions, so the verdicts are the family's, as the
+// fairness command gives them: a fair sequence fails the family in at most 1 % of seeds and
+// libraries, and the planted faults lie far beyond its bound on any sequence.
 
 #include "fairness_analysis.h"
 #include "lottery_random.h"
@@ -117,10 +120,14 @@ void TestFairness::the_programs_generator_passes()
                 ? (name.startsWith(QStringLiteral("group")) ? jo_spins : digit_spins)
                 : 1;
         QCOMPARE(test.samples, draws * per_draw);
-        QVERIFY2(test.passed(alpha),
-                 qPrintable(name + QStringLiteral(": p = ") + QString::number(test.p_value)));
     }
     QCOMPARE(tally.out_of_range, 0);
+    const auto smallest = std::min_element(
+        tests.begin(), tests.end(),
+        [](const ChiSquareTest &a, const ChiSquareTest &b) { return a.p_value < b.p_value; });
+    QVERIFY2(family_passed(tally, tests, alpha),
+             qPrintable(QString::fromStdString(smallest->name) + QStringLiteral(": p = ") +
+                        QString::number(smallest->p_value)));
 }
 
 void TestFairness::a_planted_fault_is_caught_data()
@@ -147,13 +154,14 @@ void TestFairness::a_planted_fault_is_caught()
     tally_draws(tally, source, draws);
     const std::vector<ChiSquareTest> tests = fairness_tests(tally);
 
-    QVERIFY(!all_passed(tally, tests, alpha));
+    QVERIFY(!family_passed(tally, tests, alpha));
     if (failing_test.isEmpty()) {
         QVERIFY(tally.out_of_range > 0);
     } else {
         const ChiSquareTest *test = find_test(tests, failing_test);
         QVERIFY(test);
-        QVERIFY2(!test->passed(alpha), qPrintable(QString::number(test->p_value)));
+        QVERIFY2(!test->passed(family_level(tests, alpha)),
+                 qPrintable(QString::number(test->p_value)));
     }
 }
 
