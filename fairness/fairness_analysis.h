@@ -88,8 +88,8 @@ ChiSquareTest uniform_chi_square(std::string name, std::vector<std::int64_t> obs
 std::vector<ChiSquareTest> fairness_tests(const FairnessTally &tally);
 
 // The level each of `tests` is held to so that they are judged at `alpha` as one family
-// (Bonferroni's bound). Judged one by one, twenty fair tests at 1 % fail together in about one
-// run in five, on whatever sequence a standard library's distributions make of the generator.
+// (Bonferroni's bound). Judged one by one at 1 %, at least one of twenty fair tests fails in
+// about one run in five, whatever sequence a standard library's distributions make.
 double family_level(const std::vector<ChiSquareTest> &tests, double alpha);
 
 // The family verdict at `alpha`: every test passes at `family_level` and no value fell outside
