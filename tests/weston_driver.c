@@ -34,9 +34,13 @@ void notify_pointer_frame(struct weston_seat *seat);
 void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key,
                 enum wl_keyboard_key_state state, enum weston_key_state_update update_state);
 
-enum { button_left = 0x110 }; /* BTN_LEFT */
+enum
+{
+    button_left = 0x110
+}; /* BTN_LEFT */
 
-struct driver {
+struct driver
+{
     struct weston_compositor *compositor;
     struct weston_seat seat;
     int fifo;
@@ -51,8 +55,7 @@ static struct weston_view *window_view(struct driver *driver,
     struct weston_view *view;
     wl_list_for_each(view, &driver->compositor->view_list, link)
     {
-        struct weston_desktop_surface *surface =
-            weston_surface_get_desktop_surface(view->surface);
+        struct weston_desktop_surface *surface = weston_surface_get_desktop_surface(view->surface);
         const char *title = surface ? weston_desktop_surface_get_title(surface) : NULL;
         /* The shell's own panel and background are desktop surfaces without a title. */
         if (title && *title && weston_surface_is_mapped(view->surface)) {
@@ -75,8 +78,8 @@ static void answer_window(struct driver *driver, long number)
     const char *app_id = weston_desktop_surface_get_app_id(window);
     fprintf(driver->reply,
             "%ld geometry=%dx%d surface=%dx%d maximized=%d fullscreen=%d app_id=%s title=%s\n",
-            number, geometry.width, geometry.height, view->surface->width,
-            view->surface->height, weston_desktop_surface_get_maximized(window),
+            number, geometry.width, geometry.height, view->surface->width, view->surface->height,
+            weston_desktop_surface_get_maximized(window),
             weston_desktop_surface_get_fullscreen(window), app_id ? app_id : "",
             weston_desktop_surface_get_title(window));
 }
@@ -89,8 +92,8 @@ static int press_at(struct driver *driver, double x, double y, int clicks)
         return -1;
     const struct weston_geometry geometry = weston_desktop_surface_get_geometry(window);
     float global_x, global_y;
-    weston_view_to_global_float(view, (float)(geometry.x + x), (float)(geometry.y + y),
-                                &global_x, &global_y);
+    weston_view_to_global_float(view, (float)(geometry.x + x), (float)(geometry.y + y), &global_x,
+                                &global_y);
     struct timespec now;
     weston_compositor_get_time(&now);
     notify_motion_absolute(&driver->seat, &now, global_x, global_y);
@@ -113,8 +116,8 @@ static int save_content(struct driver *driver, const char *path)
     const int width = view->surface->width, height = view->surface->height;
     const size_t size = (size_t)width * (size_t)height * 4;
     unsigned char *pixels = malloc(size);
-    if (!pixels || weston_surface_copy_content(view->surface, pixels, size, 0, 0, width,
-                                               height) != 0) {
+    if (!pixels ||
+        weston_surface_copy_content(view->surface, pixels, size, 0, 0, width, height) != 0) {
         free(pixels);
         return -1;
     }
@@ -214,6 +217,11 @@ WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, c
     driver->reply = fopen(reply, "a");
     if (driver->fifo < 0 || !driver->reply) {
         weston_log("weston_driver: cannot open %s or %s: %s\n", fifo, reply, strerror(errno));
+        if (driver->fifo >= 0)
+            close(driver->fifo);
+        if (driver->reply)
+            fclose(driver->reply);
+        free(driver);
         return -1;
     }
     weston_seat_init(&driver->seat, compositor, "driver");
