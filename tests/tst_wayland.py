@@ -88,6 +88,9 @@ def finish(status):
 
 if not wait_until(lambda: os.path.exists(os.path.join(runtime, socket_name)) or
                   weston.poll() is not None, 20) or weston.poll() is not None:
+    if f"Loading module '{driver_module}'" in tail(weston_log, 100000):
+        print(f"FAIL: weston did not start with the driver module:\n{tail(weston_log)}")
+        finish(1)
     print(f"SKIP: weston's headless backend does not run here:\n{tail(weston_log)}")
     finish(SKIPPED)
 
