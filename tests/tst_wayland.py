@@ -19,6 +19,9 @@ KEY_TAB, KEY_SPACE = 15, 57
 TITLE_BAR_Y = 15
 MAXIMIZE_FROM_RIGHT = 40
 
+if os.environ.get("TST_WAYLAND_SKIP"):
+    print(f"SKIP: {os.environ['TST_WAYLAND_SKIP']}")
+    sys.exit(SKIPPED)
 weston_path, driver_module, program, website_url = sys.argv[1:5]
 work = tempfile.mkdtemp(prefix="tst_wayland.")
 runtime = os.path.join(work, "runtime")
