@@ -211,9 +211,23 @@ if first.window.get("title") != "연금복권 추첨기":
 for limit in ("min", "max"):
     if not re.search(rf"xdg_toplevel@\d+\.set_{limit}_size\(600, 500\)", first.protocol()):
         fail(f"no set_{limit}_size(600, 500)")
-initial = content("initial")
+
+def settled_content():
+    """The content once the window is active and two looks a moment apart agree."""
+    if not wait_until(lambda: window().get("activated") == "1", 10):
+        fail("the window was not activated")
+    looks = [content("settling")]
+
+    def settled():
+        time.sleep(0.2)
+        looks.append(content("settling"))
+        return looks[-1] is not None and looks[-1] == looks[-2]
+    return looks[-1] if wait_until(settled, 10, step=0) else None
+
+
+initial = settled_content()
 if initial is None:
-    fail("weston could not read the window's content")
+    fail("weston could not read the window's content, or it did not settle")
 width = int(first.window["geometry"].split("x")[0])
 maximize_button = (width - MAXIMIZE_FROM_RIGHT, TITLE_BAR_Y)
 

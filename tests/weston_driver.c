@@ -77,8 +77,10 @@ static void answer_window(struct driver *driver, long number)
     const struct weston_geometry geometry = weston_desktop_surface_get_geometry(window);
     const char *app_id = weston_desktop_surface_get_app_id(window);
     fprintf(driver->reply,
-            "%ld geometry=%dx%d surface=%dx%d maximized=%d fullscreen=%d app_id=%s title=%s\n",
+            "%ld geometry=%dx%d surface=%dx%d activated=%d maximized=%d fullscreen=%d app_id=%s "
+            "title=%s\n",
             number, geometry.width, geometry.height, view->surface->width, view->surface->height,
+            weston_desktop_surface_get_activated(window),
             weston_desktop_surface_get_maximized(window),
             weston_desktop_surface_get_fullscreen(window), app_id ? app_id : "",
             weston_desktop_surface_get_title(window));
