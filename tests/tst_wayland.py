@@ -22,7 +22,9 @@ MAXIMIZE_FROM_RIGHT = 40
 if os.environ.get("TST_WAYLAND_SKIP"):
     print(f"SKIP: {os.environ['TST_WAYLAND_SKIP']}")
     sys.exit(SKIPPED)
-weston_path, driver_module, program, website_url = sys.argv[1:5]
+weston_path, website_url = sys.argv[1], sys.argv[4]
+# weston looks for a module named without an absolute path among its own.
+driver_module, program = (os.path.abspath(path) for path in sys.argv[2:4])
 work = tempfile.mkdtemp(prefix="tst_wayland.")
 runtime = os.path.join(work, "runtime")
 os.mkdir(runtime, 0o700)
@@ -147,6 +149,7 @@ class Program:
                                             stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=stderr)
         programs.append(self.process)
+        command(f"use {self.process.pid}")
         self.window = wait_until(lambda: window() or self.process.poll() is not None, 30)
         if not isinstance(self.window, dict):
             fail(f"no window appeared:\n{self.printed()}")
@@ -274,7 +277,8 @@ pressed_at = time.monotonic()
 status = first.wait_for_end(10)
 print(f"exit button: status {status} after {time.monotonic() - pressed_at:.2f} s")
 if status != 0:
-    fail(f"status {status} after the exit button")
+    fail(f"status {status} after the exit button; the last events it had:\n"
+         + "\n".join(first.protocol().splitlines()[-40:]))
 if first.printed():
     fail(f"the program printed:\n{first.printed()[-2000:]}")
 

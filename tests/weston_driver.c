@@ -2,7 +2,8 @@
  * keyboard, driven by lines written to the FIFO named by WESTON_DRIVER_FIFO. Every command
  * appends one answer line, "N ..." for the command's number N, to the file WESTON_DRIVER_REPLY.
  *
- *   N window           the first desktop window: its geometry, states, app id and title
+ *   N use PID          from now on "the window" is the first desktop window of process PID
+ *   N window           the window: its geometry, states, app id and title, or "none"
  *   N click X Y        a left click at X,Y of the window's geometry (a title-bar click too)
  *   N double-click X Y two clicks in a row
  *   N key CODE         a press and release of the evdev key CODE
@@ -47,7 +48,16 @@ struct driver
     char pending[4096];
     size_t pending_length;
     FILE *reply;
+    pid_t pid;
 };
+
+static pid_t client_pid(struct weston_surface *surface)
+{
+    pid_t pid = 0;
+    if (surface->resource)
+        wl_client_get_credentials(wl_resource_get_client(surface->resource), &pid, NULL, NULL);
+    return pid;
+}
 
 static struct weston_view *window_view(struct driver *driver,
                                        struct weston_desktop_surface **window)
@@ -56,9 +66,9 @@ static struct weston_view *window_view(struct driver *driver,
     wl_list_for_each(view, &driver->compositor->view_list, link)
     {
         struct weston_desktop_surface *surface = weston_surface_get_desktop_surface(view->surface);
-        const char *title = surface ? weston_desktop_surface_get_title(surface) : NULL;
-        /* The shell's own panel and background are desktop surfaces without a title. */
-        if (title && *title && weston_surface_is_mapped(view->surface)) {
+        /* A window that has just closed may linger in the list while the shell fades it out. */
+        if (surface && weston_surface_is_mapped(view->surface) &&
+            client_pid(view->surface) == driver->pid) {
             *window = surface;
             return view;
         }
@@ -146,6 +156,9 @@ static void run_command(struct driver *driver, char *line)
     int result = -1;
     if (sscanf(word_end, "%31s", command) != 1) {
         result = -1;
+    } else if (strcmp(command, "use") == 0 && sscanf(word_end, "%*s %lf", &x) == 1) {
+        driver->pid = (pid_t)x;
+        result = 0;
     } else if (strcmp(command, "window") == 0) {
         answer_window(driver, number);
         fflush(driver->reply);
