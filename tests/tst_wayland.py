@@ -270,6 +270,21 @@ if any(size != ("0", "0") for size in sizes):
     fail(f"weston configured the window to {sizes}")
 print(f"maximize requests: {first.maximize_requests()}, configured sizes: {sizes}")
 
+print("# dragging a corner of the frame leaves the window as it is", flush=True)
+height = int(first.window["geometry"].split("x")[1])
+command(f"move {width - 1} {height - 1}")
+command("press")
+if not wait_until(lambda: first.ended() or
+                  re.search(r"xdg_toplevel@\d+\.resize\(", first.protocol()), 10):
+    fail("pressing the frame's corner did not start a resize")
+command(f"move {width + 99} {height + 99}")
+if not wait_until(lambda: first.ended() or len(first.configured_sizes()) > len(sizes), 10):
+    fail("weston did not configure the resized window")
+command("release")
+first.check_running("after dragging the corner")
+check_window(first, "after dragging the corner")
+print(f"configured while dragging: {first.configured_sizes()[len(sizes):]}")
+
 print("# the exit button ends the program", flush=True)
 command(f"key {KEY_TAB}")  # past the disabled reset button to the exit button
 command(f"key {KEY_SPACE}")

@@ -6,6 +6,8 @@
  *   N window           the window: its geometry, states, app id and title, or "none"
  *   N click X Y        a left click at X,Y of the window's geometry (a title-bar click too)
  *   N double-click X Y two clicks in a row
+ *   N move X Y         the pointer to X,Y of the window's geometry, buttons as they are
+ *   N press, release   the left button, where the pointer is (a drag between them)
  *   N key CODE         a press and release of the evdev key CODE
  *   N close            the compositor asks the window to close, as a task bar does
  *   N content FILE     the window's whole surface as a binary PPM in FILE (needs pixman)
@@ -96,7 +98,17 @@ static void answer_window(struct driver *driver, long number)
             weston_desktop_surface_get_title(window));
 }
 
-static int press_at(struct driver *driver, double x, double y, int clicks)
+static void button(struct driver *driver, enum wl_pointer_button_state state)
+{
+    struct timespec now;
+    weston_compositor_get_time(&now);
+    notify_button(&driver->seat, &now, button_left, state);
+    notify_pointer_frame(&driver->seat);
+}
+
+/* Moves the pointer to X,Y of the window's geometry; then presses and releases its left button
+ * `clicks` times. */
+static int point_at(struct driver *driver, double x, double y, int clicks)
 {
     struct weston_desktop_surface *window = NULL;
     struct weston_view *view = window_view(driver, &window);
@@ -111,10 +123,8 @@ static int press_at(struct driver *driver, double x, double y, int clicks)
     notify_motion_absolute(&driver->seat, &now, global_x, global_y);
     notify_pointer_frame(&driver->seat);
     for (int click = 0; click < clicks; ++click) {
-        notify_button(&driver->seat, &now, button_left, WL_POINTER_BUTTON_STATE_PRESSED);
-        notify_pointer_frame(&driver->seat);
-        notify_button(&driver->seat, &now, button_left, WL_POINTER_BUTTON_STATE_RELEASED);
-        notify_pointer_frame(&driver->seat);
+        button(driver, WL_POINTER_BUTTON_STATE_PRESSED);
+        button(driver, WL_POINTER_BUTTON_STATE_RELEASED);
     }
     return 0;
 }
@@ -164,10 +174,18 @@ static void run_command(struct driver *driver, char *line)
         fflush(driver->reply);
         return;
     } else if (strcmp(command, "click") == 0 && sscanf(word_end, "%*s %lf %lf", &x, &y) == 2) {
-        result = press_at(driver, x, y, 1);
+        result = point_at(driver, x, y, 1);
     } else if (strcmp(command, "double-click") == 0 &&
                sscanf(word_end, "%*s %lf %lf", &x, &y) == 2) {
-        result = press_at(driver, x, y, 2);
+        result = point_at(driver, x, y, 2);
+    } else if (strcmp(command, "move") == 0 && sscanf(word_end, "%*s %lf %lf", &x, &y) == 2) {
+        result = point_at(driver, x, y, 0);
+    } else if (strcmp(command, "press") == 0) {
+        button(driver, WL_POINTER_BUTTON_STATE_PRESSED);
+        result = 0;
+    } else if (strcmp(command, "release") == 0) {
+        button(driver, WL_POINTER_BUTTON_STATE_RELEASED);
+        result = 0;
     } else if (strcmp(command, "key") == 0 && sscanf(word_end, "%*s %lf", &x) == 1) {
         struct timespec now;
         weston_compositor_get_time(&now);
