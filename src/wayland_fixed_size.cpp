@@ -36,7 +36,8 @@ void unmaximize(QWindow *window)
 
 void keep_fixed_size_on_wayland(QWidget *window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    // "wayland", or one of its variants such as "wayland-egl".
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     window->winId(); // the native window the title bar acts on
     QObject::connect(window->windowHandle(), &QWindow::windowStateChanged, window,
