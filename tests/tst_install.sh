@@ -8,13 +8,8 @@ cmake=$1
 cpack=$2
 build=$3
 id=org.morvane.PensionLottery
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/../scripts/lib/sandbox.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/sandbox.sh"
 
 failures=0
 fail() {
@@ -92,12 +87,9 @@ lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
     fail "lintian: $(grep -v '^running with root privileges is not recommended!$' "$work/lintian")"
 
 echo "# the packed program shows its icon on its window"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$work/unpacked/usr/bin/pension-lottery" 2>"$work/stderr" &
 pid=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1) ||
-    true
+window=$(find_window)
 if [ -z "$window" ]; then
     fail "no window appeared: $(head -c 2000 "$work/stderr")"
 else
