@@ -3,7 +3,7 @@
 # scripts/screenshot and bench/run-performance). It gives them:
 # - $work, a scratch directory that goes when the script ends, and with it the program the script
 #   started and noted in $pid;
-# - a private XDG_RUNTIME_DIR;
+# - a private XDG_RUNTIME_DIR, and no D-Bus session bus;
 # - an xdg-open first in PATH that opens no browser: it only notes the time and the address of
 #   each opening, one line each, in $work/opened;
 # - find_window, which prints the X window id of the program's window once it is shown.
@@ -28,6 +28,10 @@ printf '%s %s\n' "\$(date +%s.%N)" "\$*" >> "$work/opened"
 SCRIPT
 chmod +x "$work/bin/xdg-open" "$work/bin/browser"
 export PATH="$work/bin:$PATH" BROWSER="$work/bin/browser" XDG_RUNTIME_DIR="$work/runtime"
+# An address where no bus listens. Without one, libdbus would reach the desktop's own bus, or
+# start one for the X display (dbus-launch --autolaunch) that outlives the script; and Qt's D-Bus
+# thread, uninstrumented, hands libdbus's state to the GUI thread unseen by ThreadSanitizer.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/runtime/no-bus"
 
 window_name='^연금복권 추첨기$'
 
