@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+class QPushButton;
+
 // The program's window, found as a user would find it: the one top-level widget named root.
 QWidget *lottery_window();
 
@@ -23,7 +25,6 @@ template <class Widget> Widget *lottery_widget(const QString &name)
     return window ? window->findChild<Widget *>(name) : nullptr;
 }
 
-class QPushButton;
 QPushButton *button(const char *name);
 // A draw has finished once the reset button is enabled.
 bool is_finished();
