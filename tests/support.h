@@ -3,6 +3,7 @@
 #include "draw_rules.h"
 #include "lottery_random.h"
 #include "lottery_simulator.h"
+#include "lottery_window.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,9 +16,6 @@
 #include <vector>
 
 class QPushButton;
-
-// The program's window, found as a user would find it: the one top-level widget named root.
-QWidget *lottery_window();
 
 template <class Widget> Widget *lottery_widget(const QString &name)
 {

@@ -157,9 +157,9 @@ void TestAccessibility::descriptions_follow_every_value_shown()
     DescriptionWatch watch(lottery_window());
     button("start_button")->click();
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
-    QCOMPARE(watch.calls, (jo_spins + 1) + digit_count * (digit_spins + 1) + 1);
+    QCOMPARE(watch.calls, queued_calls_per_draw);
     watch.check();
-    lottery_widget<QPushButton>(QStringLiteral("reset_button"))->click();
+    button("reset_button")->click();
     watch.check();
     QCOMPARE(watch.mismatches, QStringList());
 }
