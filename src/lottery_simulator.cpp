@@ -5,6 +5,7 @@
 #include "gui_gate.h"
 #include "link_label.h"
 #include "thread_starter.h"
+#include "wayland_fixed_size.h"
 #include "website_timer.h"
 #include "window_look.h"
 
@@ -150,6 +151,7 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // Lets Wayland compositors match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     root->setFixedSize(600, 500);
+    keep_fixed_size_on_wayland(root.get());
     setup_ui();
 }
 

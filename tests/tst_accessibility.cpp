@@ -76,16 +76,8 @@ private slots:
     void descriptions_follow_every_value_shown();
 
 private:
-    void make_simulator(unsigned seed, DrawPauses pauses = quick_pauses(2ms, 5ms));
     std::unique_ptr<LotterySimulator> simulator;
 };
-
-void TestAccessibility::make_simulator(unsigned seed, DrawPauses pauses)
-{
-    simulator = std::make_unique<LotterySimulator>(LotterySeams{
-        .pauses = pauses, .random = LotteryRandom(std::mt19937(seed)), .open_website = [] {}});
-    lottery_window()->show();
-}
 
 void TestAccessibility::cleanup()
 {
@@ -116,7 +108,7 @@ void TestAccessibility::controls_are_named()
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, accessible_name);
     QFETCH(QString, description);
-    make_simulator(1);
+    make_simulator(simulator, quick_pauses(2ms, 5ms), 1);
     QAccessibleInterface *interface = interface_of(name);
     QVERIFY2(interface, qPrintable(name));
     QCOMPARE(interface->role(), role);
@@ -138,7 +130,7 @@ void TestAccessibility::boxes_are_named_and_read_their_digit()
 {
     QFETCH(int, box);
     QFETCH(QString, accessible_name);
-    make_simulator(ever_changing_seed);
+    make_simulator(simulator, quick_pauses(2ms, 5ms), ever_changing_seed);
     auto *label = lottery_widget<QLabel>(box_name(box));
     QAccessibleInterface *interface = interface_of(box_name(box));
     QVERIFY(interface);
@@ -149,12 +141,11 @@ void TestAccessibility::boxes_are_named_and_read_their_digit()
     };
 
     check(QStringLiteral("0"));
-    lottery_widget<QPushButton>(QStringLiteral("start_button"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        lottery_widget<QPushButton>(QStringLiteral("reset_button"))->isEnabled(), 20000);
+    button("start_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     const ExpectedDraw result = expected_draw(ever_changing_seed);
     check(box == 0 ? result.jo : result.digits[box - 1]);
-    lottery_widget<QPushButton>(QStringLiteral("reset_button"))->click();
+    button("reset_button")->click();
     check(QStringLiteral("0"));
 }
 
@@ -162,14 +153,13 @@ void TestAccessibility::descriptions_follow_every_value_shown()
 {
     // A screen reader learns a box's value from its description, so it must follow every value
     // the box shows, not only the last.
-    make_simulator(ever_changing_seed, quick_pauses(3ms, 6ms));
+    make_simulator(simulator, quick_pauses(3ms, 6ms), ever_changing_seed);
     DescriptionWatch watch(lottery_window());
-    lottery_widget<QPushButton>(QStringLiteral("start_button"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        lottery_widget<QPushButton>(QStringLiteral("reset_button"))->isEnabled(), 20000);
+    button("start_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QCOMPARE(watch.calls, queued_calls_per_draw);
     watch.check();
-    lottery_widget<QPushButton>(QStringLiteral("reset_button"))->click();
+    button("reset_button")->click();
     watch.check();
     QCOMPARE(watch.mismatches, QStringList());
 }

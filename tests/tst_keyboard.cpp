@@ -11,20 +11,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QPushButton *button(const QString &name)
-{
-    return lottery_widget<QPushButton>(name);
-}
-
 QString focused_name()
 {
     QWidget *focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QString();
-}
-
-bool is_finished()
-{
-    return button(QStringLiteral("reset_button"))->isEnabled();
 }
 
 // Notes every moment at which the keyboard focus rests on a disabled button: when a button
@@ -35,7 +25,7 @@ public:
     DisabledFocusWatch()
     {
         for (const char *name : {"start_button", "reset_button", "exit_button"})
-            button(QLatin1String(name))->installEventFilter(this);
+            button(name)->installEventFilter(this);
     }
     QStringList seen;
 
@@ -68,18 +58,16 @@ private slots:
     void a_whole_draw_with_keys_alone();
 
 private:
-    void make_simulator(DrawPauses pauses);
+    void make_active_simulator(DrawPauses pauses);
     std::unique_ptr<LotterySimulator> simulator;
 };
 
-void TestKeyboard::make_simulator(DrawPauses pauses)
+// Keys go to the active window.
+void TestKeyboard::make_active_simulator(DrawPauses pauses)
 {
-    simulator =
-        std::make_unique<LotterySimulator>(LotterySeams{.pauses = pauses, .open_website = [] {}});
-    QWidget *window = lottery_window();
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    make_simulator(simulator, pauses);
+    QApplication::setActiveWindow(lottery_window());
+    QVERIFY(QTest::qWaitForWindowActive(lottery_window()));
 }
 
 void TestKeyboard::cleanup()
@@ -102,8 +90,8 @@ void TestKeyboard::tab_visits_the_enabled_buttons_only()
     QFETCH(QString, state);
     QFETCH(QStringList, forward);
     // In the drawing state the last pause outlasts the test, so the draw stays under way.
-    make_simulator(state == QLatin1String("drawing") ? quick_pauses(1ms, 60s)
-                                                     : quick_pauses(1ms, 1ms));
+    make_active_simulator(state == QLatin1String("drawing") ? quick_pauses(1ms, 60s)
+                                                            : quick_pauses(1ms, 1ms));
     if (state != QLatin1String("idle"))
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     if (state == QLatin1String("finished"))
@@ -133,10 +121,10 @@ void TestKeyboard::a_key_presses_the_focused_button_data()
 void TestKeyboard::a_key_presses_the_focused_button()
 {
     QFETCH(int, key);
-    make_simulator(quick_pauses(1ms, 1ms));
+    make_active_simulator(quick_pauses(1ms, 1ms));
     QWidget *window = lottery_window();
     for (const char *name : {"start_button", "exit_button"}) {
-        QPushButton *pressed = button(QLatin1String(name));
+        QPushButton *pressed = button(name);
         QSignalSpy clicks(pressed, &QPushButton::clicked);
         pressed->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -144,7 +132,7 @@ void TestKeyboard::a_key_presses_the_focused_button()
     }
     // The exit button closed the window; the start button had started a draw.
     QVERIFY(!window->isVisible());
-    QVERIFY(!button(QStringLiteral("start_button"))->isEnabled());
+    QVERIFY(!button("start_button")->isEnabled());
 }
 
 void TestKeyboard::a_whole_draw_with_keys_alone_data()
@@ -157,21 +145,21 @@ void TestKeyboard::a_whole_draw_with_keys_alone_data()
 void TestKeyboard::a_whole_draw_with_keys_alone()
 {
     QFETCH(int, key);
-    make_simulator(quick_pauses(2ms, 5ms));
+    make_active_simulator(quick_pauses(2ms, 5ms));
     DisabledFocusWatch watch;
     const QStringList all_zeros(7, QStringLiteral("0"));
 
     for (int draw = 0; draw < 2; ++draw) {
         QCOMPARE(focused_name(), QStringLiteral("start_button"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        QVERIFY(!button(QStringLiteral("start_button"))->isEnabled());
+        QVERIFY(!button("start_button")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
         QVERIFY(box_texts()[0] != QLatin1String("0"));
         QCOMPARE(focused_name(), QStringLiteral("reset_button"));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(box_texts(), all_zeros);
-        QVERIFY(button(QStringLiteral("start_button"))->isEnabled());
+        QVERIFY(button("start_button")->isEnabled());
     }
     QCOMPARE(focused_name(), QStringLiteral("start_button"));
     QCOMPARE(watch.seen, QStringList());
