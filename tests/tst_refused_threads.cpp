@@ -16,17 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QPushButton *button(const char *name)
-{
-    return lottery_widget<QPushButton>(QLatin1String(name));
-}
-
-bool is_finished()
-{
-    return button("reset_button")->isEnabled();
-}
-
-constexpr int calls_per_draw = (jo_spins + 1) + digit_count * (digit_spins + 1) + 1;
 const QStringList all_zeros(7, QStringLiteral("0"));
 
 // Starts threads as the program does, but refuses one of them, counted from the first, the way
@@ -138,7 +127,7 @@ void TestRefusedThreads::a_refused_thread_loses_nothing()
     }
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     // Every update of both phases arrived, and the result is the one the generator drew.
-    QCOMPARE(calls.calls(), calls_per_draw);
+    QCOMPARE(calls.calls(), queued_calls_per_draw);
     const ExpectedDraw result = expected_draw(seed);
     QCOMPARE(box_texts(), QStringList{result.jo} + result.digits);
     QVERIFY2(website_timers_end_within(5s), "the end of the process would wait forever");
