@@ -75,7 +75,8 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
 echo "# exit during a draw ends the program at once and opens nothing"
 xdotool key space # the start button has the focus
 sleep 2           # well inside the draw
-xdotool key space # the disabled start button handed the focus to the exit button
+xdotool key space # the window holds the focus; nothing happens
+xdotool key Tab space # the exit button is the one Tab reaches
 pressed_at=$(now)
 wait_for_end 5
 exit_time=$(elapsed "$pressed_at" "$ended_at")
