@@ -2,10 +2,13 @@
 
 #include <QLabel>
 
+#include <numeric>
+
 QString spoken_result(const QLabel *jo_label, std::span<QLabel *const> number_labels)
 {
-    QString spoken = jo_label->text() + QStringLiteral("조");
-    for (const QLabel *box : number_labels)
-        spoken += QLatin1Char(' ') + box->text();
-    return spoken;
+    return std::accumulate(number_labels.begin(), number_labels.end(),
+                           jo_label->text() + QStringLiteral("조"),
+                           [](const QString &spoken, const QLabel *box) {
+                               return spoken + QLatin1Char(' ') + box->text();
+                           });
 }

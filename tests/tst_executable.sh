@@ -26,14 +26,8 @@ SCRIPT
 chmod +x "$work/bin/xdg-open" "$work/bin/browser"
 export PATH="$work/bin:$PATH" BROWSER="$work/bin/browser" XDG_RUNTIME_DIR="$work/runtime"
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-now() { date +%s.%N; }
-elapsed() { awk "BEGIN { printf \"%.3f\", $2 - $1 }"; }
-less_than() { awk "BEGIN { exit !($1 < $2) }"; }
+# shellcheck source=shell_support.sh
+. "$(dirname "$0")/shell_support.sh"
 openings() { [ -e "$work/opened" ] && wc -l < "$work/opened" || echo 0; }
 
 # Starts the program with options it must ignore (Qt's own among them) and waits for its window.

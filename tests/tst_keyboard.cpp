@@ -22,6 +22,15 @@ QString focused_name()
     return focus ? focus->objectName() : QString();
 }
 
+// Every key that presses a focused button, for a _data() table.
+void add_pressing_keys()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("return") << int(Qt::Key_Return);
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+}
+
 bool is_finished()
 {
     return button(QStringLiteral("reset_button"))->isEnabled();
@@ -93,34 +102,27 @@ void TestKeyboard::cleanup()
 
 void TestKeyboard::tab_visits_the_enabled_buttons_only_data()
 {
+    // Where the focus rests in each state, and where four presses of Tab take it. With one or
+    // two enabled buttons, four presses of Shift+Tab from there take it the same way.
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("resting");
-    QTest::addColumn<QStringList>("forward");
-    QTest::addColumn<QStringList>("backward");
+    QTest::addColumn<QStringList>("visits");
+    const QStringList idle{"exit_button", "start_button"};
+    const QStringList finished{"exit_button", "reset_button"};
     QTest::newRow("idle") << "idle"
-                          << "start_button"
-                          << QStringList{"exit_button", "start_button", "exit_button",
-                                         "start_button"}
-                          << QStringList{"exit_button", "start_button", "exit_button",
-                                         "start_button"};
+                          << "start_button" << idle + idle;
     // The window holds the focus: the exit button is one Tab away, never the focus by itself.
     QTest::newRow("drawing") << "drawing"
-                             << "root" << QStringList(4, "exit_button")
-                             << QStringList(4, "exit_button");
+                             << "root" << QStringList(4, "exit_button");
     QTest::newRow("finished") << "finished"
-                              << "reset_button"
-                              << QStringList{"exit_button", "reset_button", "exit_button",
-                                             "reset_button"}
-                              << QStringList{"exit_button", "reset_button", "exit_button",
-                                             "reset_button"};
+                              << "reset_button" << finished + finished;
 }
 
 void TestKeyboard::tab_visits_the_enabled_buttons_only()
 {
     QFETCH(QString, state);
     QFETCH(QString, resting);
-    QFETCH(QStringList, forward);
-    QFETCH(QStringList, backward);
+    QFETCH(QStringList, visits);
     // In the drawing state the last pause outlasts the test, so the draw stays under way.
     make_simulator(state == QLatin1String("drawing") ? quick_pauses(1ms, 60s)
                                                      : quick_pauses(1ms, 1ms));
@@ -130,22 +132,19 @@ void TestKeyboard::tab_visits_the_enabled_buttons_only()
         QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QCOMPARE(focused_name(), resting);
 
-    QStringList seen;
-    for (const bool tab : {true, false}) {
-        for (qsizetype step = 0; step < forward.size(); ++step) {
-            QTest::keyClick(QApplication::focusWidget(), tab ? Qt::Key_Tab : Qt::Key_Backtab);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QStringList seen;
+        for (qsizetype step = 0; step < visits.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), key);
             seen << focused_name();
         }
+        QCOMPARE(seen, visits);
     }
-    QCOMPARE(seen, forward + backward);
 }
 
 void TestKeyboard::a_key_presses_the_focused_button_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("space") << int(Qt::Key_Space);
-    QTest::newRow("return") << int(Qt::Key_Return);
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    add_pressing_keys();
 }
 
 void TestKeyboard::a_key_presses_the_focused_button()
@@ -167,10 +166,7 @@ void TestKeyboard::a_key_presses_the_focused_button()
 
 void TestKeyboard::a_held_key_presses_once_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("space") << int(Qt::Key_Space);
-    QTest::newRow("return") << int(Qt::Key_Return);
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    add_pressing_keys();
 }
 
 void TestKeyboard::a_held_key_presses_once()
@@ -191,10 +187,7 @@ void TestKeyboard::a_held_key_presses_once()
 
 void TestKeyboard::during_a_draw_keys_press_nothing_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("space") << int(Qt::Key_Space);
-    QTest::newRow("return") << int(Qt::Key_Return);
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    add_pressing_keys();
 }
 
 void TestKeyboard::during_a_draw_keys_press_nothing()
@@ -214,10 +207,7 @@ void TestKeyboard::during_a_draw_keys_press_nothing()
 
 void TestKeyboard::a_whole_draw_with_keys_alone_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("space") << int(Qt::Key_Space);
-    QTest::newRow("return") << int(Qt::Key_Return);
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    add_pressing_keys();
 }
 
 void TestKeyboard::a_whole_draw_with_keys_alone()

@@ -64,14 +64,8 @@ AudioOutputMethod "alsa"
 AudioALSADevice "null"
 CONF
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-now() { date +%s.%N; }
-elapsed() { awk "BEGIN { printf \"%.1f\", $2 - $1 }"; }
-less_than() { awk "BEGIN { exit !($1 < $2) }"; }
+# shellcheck source=shell_support.sh
+. "$(dirname "$0")/shell_support.sh"
 
 # Orca writes its debug log to a file in large blocks, but to a terminal line by line: it gets
 # a terminal of its own, which script(1) copies to the log as it goes.
