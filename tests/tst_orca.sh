@@ -40,16 +40,19 @@ work=$LOTTERY_ORCA_SESSION
 log=$work/orca.log
 pid=
 orca_pid=
+# Ends a process this test started, waiting up to 5 s for it to go before it is killed.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    timeout 5 tail --pid="$1" -f /dev/null || kill -9 "$1" 2>/dev/null
+    return 0
+}
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    if [ -n "$orca_pid" ]; then
-        kill "$orca_pid" 2>/dev/null || true
-        timeout 5 tail --pid="$orca_pid" -f /dev/null || kill -9 "$orca_pid" 2>/dev/null
-    fi
+    [ -z "$pid" ] || stop "$pid"
+    [ -z "$orca_pid" ] || stop "$orca_pid"
+    # Orca's speech client started it; it does not end with the D-Bus session.
     local speechd_pid
     speechd_pid=$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid" 2>/dev/null) || true
-    [ -n "$speechd_pid" ] && kill "$speechd_pid" 2>/dev/null
-    return 0
+    [ -z "$speechd_pid" ] || stop "$speechd_pid"
 }
 trap cleanup EXIT
 
@@ -164,7 +167,7 @@ echo "# Orca+keypad Enter (title): $(spoken_after "$step_start" | sed "s/.*/'&'/
 # Return still presses the button. Had an Orca key pressed it, the focus would have moved to
 # 추첨 시작 before.
 step "Return on 다시 추첨" "추첨 시작" 10 Return
-grep -q -x -F "$start_focused" <<< "$(spoken_after "$orca_keys" "$step_start")" &&
+[ -n "$start_focused" ] && grep -q -x -F "$start_focused" <<< "$(spoken_after "$orca_keys" "$step_start")" &&
     fail "an Orca key pressed 다시 추첨"
 
 step "Tab" "종료" 10 Tab
