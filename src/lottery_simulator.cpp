@@ -7,6 +7,7 @@
 #include "link_label.h"
 #include "spoken_result.h"
 #include "website_timer.h"
+#include "window_role.h"
 
 #include <QApplication>
 #include <QFont>
@@ -133,6 +134,7 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
 {
     root->setObjectName(QStringLiteral("root"));
     root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
+    set_window_role(root.get());
     root->setWindowIcon(window_icon());
     // Lets Wayland compositors match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));

@@ -69,6 +69,7 @@ private slots:
 
     void controls_are_named_data();
     void controls_are_named();
+    void the_window_is_a_window();
     void containers_are_no_windows_data();
     void containers_are_no_windows();
     void boxes_read_their_digit_and_say_which_box_data();
@@ -123,6 +124,16 @@ void TestAccessibility::controls_are_named()
     QCOMPARE(interface->role(), role);
     QCOMPARE(interface->text(QAccessible::Name), accessible_name);
     QCOMPARE(interface->text(QAccessible::Description), description);
+}
+
+void TestAccessibility::the_window_is_a_window()
+{
+    // Screen readers take the title from the window they find around the focus.
+    make_simulator(1);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(lottery_window());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("연금복권 추첨기"));
 }
 
 void TestAccessibility::containers_are_no_windows_data()

@@ -83,9 +83,6 @@ lines() { wc -l < "$log"; }
 # Waits up to $3 seconds for speech after line $1 that matches the extended regex $2.
 wait_for_speech() { wait_until "$3" spoken_matches "$1" "$2"; }
 spoken_matches() { spoken_after "$1" | tr '\n' ' ' | grep -q -E "$2"; }
-# Waits up to $3 seconds for a line of the log after line $1 that contains $2.
-wait_for_log() { wait_until "$3" log_contains "$1" "$2"; }
-log_contains() { tail -n +"$(($1 + 1))" "$log" | grep -q -F "$2"; }
 wait_until() {
     local deadline
     deadline=$(awk "BEGIN { printf \"%.3f\", $(now) + $1 }")
@@ -156,14 +153,9 @@ digit_line=$(grep -x -E '[0-9]( [0-9]){5}' <<< "$review") || fail "flat review h
 [ "${result#*조 }" = "$digit_line" ] || fail "flat review reads '$digit_line' for $result"
 grep -q '조 조' <<< "$review" && fail "flat review says 조 twice"
 
-# Orca+keypad Enter, Orca's title command. Orca finds no title, as it takes only a frame for a
-# window and Qt gives a plain top-level widget the role of a filler, so it says nothing: its log
-# shows that it took the key. The keypad plus between keeps it from counting as a second press
-# of keypad Enter.
-step_start=$(lines)
-xdotool key Insert+KP_Enter
-wait_for_log "$step_start" 'Handler is Speak the title bar' 10 || fail "Orca did not take Orca+keypad Enter"
-echo "# Orca+keypad Enter (title): $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
+# Orca+keypad Enter: the window's title. The keypad plus between keeps it from counting as a
+# second press of keypad Enter.
+step "Orca+keypad Enter (title)" "연금복권 추첨기" 10 Insert+KP_Enter
 # Return still presses the button. Had an Orca key pressed it, the focus would have moved to
 # 추첨 시작 before.
 step "Return on 다시 추첨" "추첨 시작" 10 Return
