@@ -1,8 +1,11 @@
 // The floor the toolkit sets for the performance benchmark: a window as large as the program's,
 // with one Hangul line and one large digit in the program's label font and nothing else, so it
 // starts Qt, loads the same CJK font and paints one frame, as the program must.
-// With --spin, the space key makes a thread change the digit at a draw's 117 pauses, one
-// queued update at each and one at the end, as the program's workers do: the floor of a draw.
+// With --spin, the space key makes a thread change the digit at a draw's pauses, one queued
+// update at each and one at the end, as the program's workers do: the floor of a draw.
+#include "draw_pauses.h"
+#include "window_look.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -19,17 +22,6 @@
 namespace {
 
 using std::chrono::milliseconds;
-
-std::vector<milliseconds> pauses_of_a_draw()
-{
-    std::vector<milliseconds> pauses(20, milliseconds(100));
-    pauses.emplace_back(500);
-    for (int position = 0; position < 6; ++position) {
-        pauses.insert(pauses.end(), 15, milliseconds(80));
-        pauses.emplace_back(300);
-    }
-    return pauses;
-}
 
 class Spinner : public QObject
 {
@@ -79,10 +71,8 @@ int main(int argc, char *argv[])
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication application(qt_argc, argv);
 
-    const QString family = QStringLiteral("맑은 고딕");
-    QFont::insertSubstitutions(
-        family, {QStringLiteral("Malgun Gothic"), QStringLiteral("Apple SD Gothic Neo"),
-                 QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
+    const QString family = label_family();
+    substitute_label_family();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("기준 창"));

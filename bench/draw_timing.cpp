@@ -5,11 +5,11 @@
 //   draw SECONDS                  click on the start button to the enabling of the reset button
 //   latency MICROSECONDS DRAW     one display update queued during a draw: from queuing to running
 // Usage: bench_draw_timing [DRAWS]   (default 7; each draw follows a bare loop)
-#include "draw_rules.h"
-#include "draw_sequence.h"
+#include "draw_pauses.h"
 #include "gui_gate.h"
 #include "lottery_seams.h"
 #include "lottery_simulator.h"
+#include "lottery_window.h"
 #include "website_timer.h"
 
 #include <QApplication>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -29,36 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Every pause of one draw in the order the workers sleep them: 117 of them, 11.5 s in all.
-std::vector<milliseconds> pauses_of_a_draw(const DrawPauses &pauses)
-{
-    struct AnyValue
-    {
-        int draw_jo() { return jo_min; }
-        int draw_digit() { return digit_min; }
-    } values;
-    std::vector<milliseconds> all;
-    draw_jo_sequence(values, [&](int, bool is_final) {
-        all.push_back(is_final ? pauses.jo_final : pauses.jo_spin);
-    });
-    draw_digit_sequence(values, [&](std::size_t, int, bool is_final) {
-        all.push_back(is_final ? pauses.digit_final : pauses.digit_spin);
-    });
-    return all;
-}
-
 double seconds_since(Clock::time_point from)
 {
     return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-QWidget *program_window()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto root = std::find_if(windows.begin(), windows.end(), [](const QWidget *widget) {
-        return widget->objectName() == QLatin1String("root");
-    });
-    return root == windows.end() ? nullptr : *root;
 }
 
 // Alternates bare loops and draws on the program's own window. During a draw a probe thread
@@ -72,7 +44,7 @@ public:
         : draws(draws), window(window),
           start_button(window->findChild<QPushButton *>(QStringLiteral("start_button"))),
           reset_button(window->findChild<QPushButton *>(QStringLiteral("reset_button"))),
-          gate(window), pauses(pauses_of_a_draw(DrawPauses{}))
+          gate(window), pauses(pauses_of_a_draw())
     {
         reset_button->installEventFilter(this);
     }
@@ -186,7 +158,7 @@ int main(int argc, char *argv[])
     seams.open_website = [] {};
     LotterySimulator simulator(std::move(seams));
     {
-        DrawBench bench(draws, program_window());
+        DrawBench bench(draws, lottery_window());
         bench.start();
         simulator.run();
     }

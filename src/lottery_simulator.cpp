@@ -7,6 +7,7 @@
 #include "link_label.h"
 #include "spoken_result.h"
 #include "website_timer.h"
+#include "window_look.h"
 #include "window_role.h"
 
 #include <QApplication>
@@ -36,11 +37,6 @@ struct LotterySimulator::Draw
 };
 
 namespace {
-
-QString label_family()
-{
-    return QStringLiteral("맑은 고딕");
-}
 
 QFont label_font(int point_size, QFont::Weight weight)
 {
@@ -150,9 +146,7 @@ LotterySimulator::~LotterySimulator()
 
 void LotterySimulator::setup_ui()
 {
-    QFont::insertSubstitutions(
-        label_family(), {QStringLiteral("Malgun Gothic"), QStringLiteral("Apple SD Gothic Neo"),
-                         QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
+    substitute_label_family();
 
     auto *root_layout = new QVBoxLayout(root.get());
     root_layout->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +163,7 @@ void LotterySimulator::setup_ui()
                 0, 30);
 
     jo_label =
-        make_box(QStringLiteral("jo_label"), QStringLiteral("조"), 48, QColor(0x2E, 0x86, 0xAB));
+        make_box(QStringLiteral("jo_label"), QStringLiteral("조"), 48, QColor(jo_box_colour));
     auto *jo_text_label = make_label(QStringLiteral("jo_text_label"), QStringLiteral("조"),
                                      label_font(24, QFont::Bold));
     add_centred(main_layout, make_row(QStringLiteral("jo_frame"), 10, {jo_label, jo_text_label}), 0,
@@ -178,7 +172,7 @@ void LotterySimulator::setup_ui()
     for (std::size_t position = 0; position < digit_count; ++position)
         number_labels[position] =
             make_box(QStringLiteral("number_label_%1").arg(position),
-                     QStringLiteral("%1번째 자리").arg(position + 1), 36, QColor(0x4A, 0x90, 0xE2));
+                     QStringLiteral("%1번째 자리").arg(position + 1), 36, QColor(digit_box_colour));
     add_centred(main_layout,
                 make_row(QStringLiteral("number_frame"), 10,
                          {number_labels[0], number_labels[1], number_labels[2], number_labels[3],

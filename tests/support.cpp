@@ -2,20 +2,8 @@
 
 #include "draw_sequence.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
-
-#include <algorithm>
-
-QWidget *lottery_window()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto window = std::find_if(windows.begin(), windows.end(), [](const QWidget *widget) {
-        return widget->objectName() == QLatin1String("root");
-    });
-    return window == windows.end() ? nullptr : *window;
-}
 
 QStringList box_texts()
 {

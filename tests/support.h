@@ -2,6 +2,7 @@
 
 #include "draw_rules.h"
 #include "lottery_random.h"
+#include "lottery_window.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,9 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-// The program's window, found as a user would find it: the one top-level widget named root.
-QWidget *lottery_window();
 
 template <class Widget> Widget *lottery_widget(const QString &name)
 {

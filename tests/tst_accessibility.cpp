@@ -199,7 +199,7 @@ void TestAccessibility::names_follow_every_value_shown()
     lottery_widget<QPushButton>(QStringLiteral("start_button"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(
         lottery_widget<QPushButton>(QStringLiteral("reset_button"))->isEnabled(), 20000);
-    QCOMPARE(watch.calls, (jo_spins + 1) + digit_count * (digit_spins + 1) + 1);
+    QCOMPARE(watch.calls, queued_calls_per_draw);
     watch.check();
     lottery_widget<QPushButton>(QStringLiteral("reset_button"))->click();
     watch.check();

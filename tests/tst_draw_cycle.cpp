@@ -7,7 +7,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <numeric>
 
 using namespace std::chrono_literals;
 
@@ -37,7 +36,6 @@ bool is_finished()
     return button("reset_button")->isEnabled();
 }
 
-constexpr int calls_per_draw = (jo_spins + 1) + digit_count * (digit_spins + 1) + 1;
 const QStringList all_zeros(7, QStringLiteral("0"));
 
 } // namespace
@@ -57,8 +55,6 @@ private slots:
     void drawn_values_are_in_range();
     void reset_shows_zeros_and_the_next_start_draws_again();
     void destroying_the_window_mid_draw_is_safe();
-    void values_are_uniform_data();
-    void values_are_uniform();
     void generators_differ_between_runs();
 
 private:
@@ -111,7 +107,7 @@ void TestDrawCycle::every_update_shows_in_order()
 
     button("start_button")->click();
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
-    QCOMPARE(recorder.calls(), calls_per_draw);
+    QCOMPARE(recorder.calls(), queued_calls_per_draw);
 
     // With a value that differs from the last one on every update, each update changes exactly
     // one box, so the changes tell which box each update was for.
@@ -152,7 +148,7 @@ void TestDrawCycle::start_while_drawing_changes_nothing()
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     // A second worker would have queued its own updates and a second finish.
     QTest::qWait(100);
-    QCOMPARE(recorder.calls(), calls_per_draw);
+    QCOMPARE(recorder.calls(), queued_calls_per_draw);
 }
 
 void TestDrawCycle::drawn_values_are_in_range()
@@ -184,7 +180,7 @@ void TestDrawCycle::reset_shows_zeros_and_the_next_start_draws_again()
     QueuedCallRecorder recorder(lottery_window());
     button("start_button")->click();
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
-    QCOMPARE(recorder.calls(), calls_per_draw);
+    QCOMPARE(recorder.calls(), queued_calls_per_draw);
     // Both phases ran again: the group box spun before the first digit box moved.
     const std::vector<QStringList> states = recorder.states();
     QCOMPARE(states.front(), all_zeros);
@@ -207,40 +203,6 @@ void TestDrawCycle::destroying_the_window_mid_draw_is_safe()
     QTest::qWait(400);
     QCOMPARE(box_texts(), all_zeros);
     QCOMPARE(button_states(), (ButtonStates{true, false, true}));
-}
-
-void TestDrawCycle::values_are_uniform_data()
-{
-    QTest::addColumn<bool>("group");
-    QTest::addColumn<int>("low");
-    QTest::addColumn<int>("high");
-    QTest::addColumn<double>("critical"); // 99.9th percentile of chi-square for high - low dof
-    QTest::newRow("group 1 to 9") << true << jo_min << jo_max << 26.124;
-    QTest::newRow("digit 0 to 9") << false << digit_min << digit_max << 27.877;
-}
-
-void TestDrawCycle::values_are_uniform()
-{
-    QFETCH(bool, group);
-    QFETCH(int, low);
-    QFETCH(int, high);
-    QFETCH(double, critical);
-    const int samples = 90000;
-
-    // A fixed seed, so that the test is repeatable and never flaky.
-    LotteryRandom random{std::mt19937(20261218)}; // NOLINT(cert-msc32-c,cert-msc51-cpp)
-    std::vector<int> counts(std::size_t(high - low + 1), 0);
-    for (int sample = 0; sample < samples; ++sample) {
-        const int value = group ? random.draw_jo() : random.draw_digit();
-        QVERIFY(value >= low && value <= high);
-        ++counts[std::size_t(value - low)];
-    }
-    const double expected = double(samples) / double(counts.size());
-    const double chi_square =
-        std::accumulate(counts.begin(), counts.end(), 0.0, [expected](double sum, int count) {
-            return sum + (count - expected) * (count - expected) / expected;
-        });
-    QVERIFY2(chi_square < critical, qPrintable(QString::number(chi_square)));
 }
 
 void TestDrawCycle::generators_differ_between_runs()

@@ -25,10 +25,11 @@ void TestDrawTiming::a_draw_takes_eleven_and_a_half_seconds()
     start->click();
     QTRY_VERIFY_WITH_TIMEOUT(reset->isEnabled(), 20000);
     const double elapsed = seconds_between(started, finished->times.at(0));
-    qInfo("start to reset enabled: %.3f s (ideal 11.5 s)", elapsed);
-    // 117 plain pauses can only add to the ideal; the upper margin allows a loaded machine.
-    QVERIFY2(elapsed >= 11.5, qPrintable(QString::number(elapsed)));
-    QVERIFY2(elapsed <= 13.5, qPrintable(QString::number(elapsed)));
+    const double ideal = std::chrono::duration<double>(total_pause(DrawPauses{})).count();
+    qInfo("start to reset enabled: %.3f s (ideal %.1f s)", elapsed, ideal);
+    // Plain pauses can only add to the ideal; the upper margin allows a loaded machine.
+    QVERIFY2(elapsed >= ideal, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed <= ideal + 2, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_MAIN(TestDrawTiming)

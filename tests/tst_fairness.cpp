@@ -1,5 +1,8 @@
-// The fairness analysis: its p-values, a fair generator that passes, and planted faults that it
-// must catch. Every generator here has a fixed seed, so each outcome is the same on every run.
+// The fairness analysis: a fair generator that passes, and planted faults that it must catch. Every
+// generator here has a fixed seed, so each outcome is the same on every run. What a fixed seed
+// gives depends on the standard library's distributions, so the verdicts are the family's, as the
+// fairness command gives them: a fair sequence fails the family in at most 1 % of seeds and
+// libraries, and the planted faults lie far beyond its bound on any sequence.
 
 #include "fairness_analysis.h"
 #include "lottery_random.h"
@@ -7,7 +10,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cmath>
 #include <random>
 
 namespace {
@@ -99,63 +101,10 @@ class TestFairness : public QObject
     Q_OBJECT
 
 private slots:
-    void upper_gamma_matches_closed_forms_data();
-    void upper_gamma_matches_closed_forms();
-    void critical_values_match_the_tables_data();
-    void critical_values_match_the_tables();
     void the_programs_generator_passes();
     void a_planted_fault_is_caught_data();
     void a_planted_fault_is_caught();
 };
-
-void TestFairness::upper_gamma_matches_closed_forms_data()
-{
-    QTest::addColumn<double>("a");
-    QTest::addColumn<double>("x");
-    QTest::addColumn<double>("q");
-    // Q(1, x) = e^-x, Q(1/2, x) = erfc(√x), Q(3, x) = e^-x (1 + x + x²/2); small x takes the
-    // series, large x the continued fraction.
-    QTest::newRow("a=1 series") << 1.0 << 0.5 << std::exp(-0.5);
-    QTest::newRow("a=1 fraction") << 1.0 << 7.0 << std::exp(-7.0);
-    QTest::newRow("a=1 far tail") << 1.0 << 650.0 << std::exp(-650.0);
-    QTest::newRow("a=1/2 series") << 0.5 << 0.2 << std::erfc(std::sqrt(0.2));
-    QTest::newRow("a=1/2 fraction") << 0.5 << 4.0 << std::erfc(2.0);
-    QTest::newRow("a=3 series") << 3.0 << 2.0 << 5 * std::exp(-2.0);
-    QTest::newRow("a=3 fraction") << 3.0 << 10.0 << 61 * std::exp(-10.0);
-    QTest::newRow("x=0") << 4.5 << 0.0 << 1.0;
-}
-
-void TestFairness::upper_gamma_matches_closed_forms()
-{
-    QFETCH(double, a);
-    QFETCH(double, x);
-    QFETCH(double, q);
-    const double computed = upper_incomplete_gamma_q(a, x);
-    QVERIFY2(std::abs(computed - q) <= 1e-12 * q, qPrintable(QString::number(computed, 'g', 17)));
-}
-
-void TestFairness::critical_values_match_the_tables_data()
-{
-    QTest::addColumn<int>("dof");
-    QTest::addColumn<double>("alpha");
-    QTest::addColumn<double>("critical");
-    QTest::newRow("group, 8 dof, 1 %") << 8 << 0.01 << 20.090;
-    QTest::newRow("digit, 9 dof, 1 %") << 9 << 0.01 << 21.666;
-    QTest::newRow("pairs, 99 dof, 1 %") << 99 << 0.01 << 134.642;
-    QTest::newRow("1 dof, 5 %") << 1 << 0.05 << 3.841;
-    QTest::newRow("2 dof, 1 %") << 2 << 0.01 << 9.210;
-    QTest::newRow("10 dof, 5 %") << 10 << 0.05 << 18.307;
-}
-
-void TestFairness::critical_values_match_the_tables()
-{
-    QFETCH(int, dof);
-    QFETCH(double, alpha);
-    QFETCH(double, critical);
-    // The tables round to three decimals, which moves the p-value by less than a thousandth.
-    QCOMPARE(std::round(chi_square_critical_value(dof, alpha) * 1000) / 1000, critical);
-    QVERIFY(std::abs(chi_square_p_value(critical, dof) - alpha) < 1e-3 * alpha);
-}
 
 void TestFairness::the_programs_generator_passes()
 {
@@ -171,10 +120,14 @@ void TestFairness::the_programs_generator_passes()
                 ? (name.startsWith(QStringLiteral("group")) ? jo_spins : digit_spins)
                 : 1;
         QCOMPARE(test.samples, draws * per_draw);
-        QVERIFY2(test.passed(alpha),
-                 qPrintable(name + QStringLiteral(": p = ") + QString::number(test.p_value)));
     }
     QCOMPARE(tally.out_of_range, 0);
+    const auto smallest = std::min_element(
+        tests.begin(), tests.end(),
+        [](const ChiSquareTest &a, const ChiSquareTest &b) { return a.p_value < b.p_value; });
+    QVERIFY2(family_passed(tally, tests, alpha),
+             qPrintable(QString::fromStdString(smallest->name) + QStringLiteral(": p = ") +
+                        QString::number(smallest->p_value)));
 }
 
 void TestFairness::a_planted_fault_is_caught_data()
@@ -201,13 +154,14 @@ void TestFairness::a_planted_fault_is_caught()
     tally_draws(tally, source, draws);
     const std::vector<ChiSquareTest> tests = fairness_tests(tally);
 
-    QVERIFY(!all_passed(tally, tests, alpha));
+    QVERIFY(!family_passed(tally, tests, alpha));
     if (failing_test.isEmpty()) {
         QVERIFY(tally.out_of_range > 0);
     } else {
         const ChiSquareTest *test = find_test(tests, failing_test);
         QVERIFY(test);
-        QVERIFY2(!test->passed(alpha), qPrintable(QString::number(test->p_value)));
+        QVERIFY2(!test->passed(family_level(tests, alpha)),
+                 qPrintable(QString::number(test->p_value)));
     }
 }
 

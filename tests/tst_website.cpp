@@ -119,7 +119,7 @@ void TestWebsite::link_press_during_a_draw_leaves_the_draw_alone()
     }
     QTRY_VERIFY_WITH_TIMEOUT(button("reset_button")->isEnabled(), 20000);
     QCOMPARE(recorder.count(), 5);
-    QCOMPARE(calls.calls(), (jo_spins + 1) + digit_count * (digit_spins + 1) + 1);
+    QCOMPARE(calls.calls(), queued_calls_per_draw);
     QVERIFY(box_texts()[0] != QLatin1String("0"));
 }
 

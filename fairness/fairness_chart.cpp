@@ -1,5 +1,7 @@
 #include "fairness_chart.h"
 
+#include "window_look.h"
+
 #include <QFont>
 #include <QLocale>
 #include <QPainter>
@@ -10,9 +12,6 @@
 
 namespace {
 
-// The colours of the window's boxes.
-const QColor jo_colour(0x2E, 0x86, 0xAB);
-const QColor digit_colour(0x4A, 0x90, 0xE2);
 const QColor expected_colour(0xD0, 0x31, 0x2D);
 const QColor grid_colour(0xC8, 0xC8, 0xC8);
 
@@ -43,7 +42,7 @@ void draw_panel(QPainter &painter, const ChiSquareTest &test, double alpha, cons
 {
     const QLocale locale(QLocale::English);
     const int first_value = is_jo ? jo_min : digit_min;
-    const QColor bar_colour = is_jo ? jo_colour : digit_colour;
+    const QColor bar_colour(is_jo ? jo_box_colour : digit_box_colour);
 
     painter.setFont(chart_font(17, true));
     painter.setPen(Qt::black);

@@ -171,7 +171,6 @@ int main(int argc, char *argv[])
     const double seconds = static_cast<double>(timer.elapsed()) / 1000;
     const std::vector<ChiSquareTest> tests = fairness_tests(tally);
 
-    const std::int64_t values_per_draw = jo_spins + 1 + digit_count * (digit_spins + 1);
     out() << "Fairness of the draw: " << grouped(draws) << " complete draws, "
           << grouped(draws * values_per_draw) << " values (" << values_per_draw
           << " per draw), drawn in " << QString::number(seconds, 'f', 2) << " s\n";
@@ -193,21 +192,15 @@ int main(int argc, char *argv[])
     const auto smallest = std::min_element(
         tests.begin(), tests.end(),
         [](const ChiSquareTest &a, const ChiSquareTest &b) { return a.p_value < b.p_value; });
-    // Twenty tests at 1 % each fail together about once in five fair runs; the family as a whole
-    // is judged at 1 % with Bonferroni's bound.
-    const double family_alpha = alpha / static_cast<double>(tests.size());
-    const bool family_passed =
-        tally.out_of_range == 0 &&
-        std::none_of(tests.begin(), tests.end(),
-                     [&](const ChiSquareTest &test) { return !test.passed(family_alpha); });
+    const bool passed = family_passed(tally, tests, alpha);
     out() << "Values outside their box's range: " << tally.out_of_range << '\n';
     out() << tests.size()
           << " tests at the 1 % level: " << static_cast<qsizetype>(tests.size()) - failed
           << " pass, " << failed << " fail; smallest p-value " << p_text(smallest->p_value) << " ("
           << QString::fromStdString(smallest->name) << ")\n";
     out() << "All together (Bonferroni, each test at 1 %/" << tests.size() << " = "
-          << QString::number(family_alpha * 100, 'f', 2)
-          << " %): " << (family_passed ? "pass" : "FAIL") << '\n';
+          << QString::number(family_level(tests, alpha) * 100, 'f', 2)
+          << " %): " << (passed ? "pass" : "FAIL") << '\n';
 
     if (!parser.isSet(no_chart_option)) {
         const QString path = parser.value(chart_option);
@@ -225,5 +218,5 @@ int main(int argc, char *argv[])
         out() << "Chart: " << path << '\n';
     }
     out().flush();
-    return family_passed ? EXIT_SUCCESS : EXIT_FAILURE;
+    return passed ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-// Q(a, x) = Γ(a, x) / Γ(a), the regularised upper incomplete gamma function, for a > 0, x >= 0.
-double upper_incomplete_gamma_q(double a, double x);
-
-// The probability that a chi-square variable with `dof` degrees of freedom reaches `chi_square`.
+// The probability that a chi-square variable with `dof` (> 0) degrees of freedom reaches
+// `chi_square`.
 double chi_square_p_value(double chi_square, int dof);
 
 // The chi-square value that a variable with `dof` degrees of freedom reaches with probability
@@ -89,5 +87,12 @@ ChiSquareTest uniform_chi_square(std::string name, std::vector<std::int64_t> obs
 // adjacent digit pairs, and the group against the first digit.
 std::vector<ChiSquareTest> fairness_tests(const FairnessTally &tally);
 
-// Every test passes at `alpha` and no value fell outside its box's range.
-bool all_passed(const FairnessTally &tally, const std::vector<ChiSquareTest> &tests, double alpha);
+// The level each of `tests` is held to so that they are judged at `alpha` as one family
+// (Bonferroni's bound). Judged one by one at 1 %, at least one of twenty fair tests fails in
+// about one run in five, whatever sequence a standard library's distributions make.
+double family_level(const std::vector<ChiSquareTest> &tests, double alpha);
+
+// The family verdict at `alpha`: every test passes at `family_level` and no value fell outside
+// its box's range. A fair generator fails it in at most `alpha` of its runs.
+bool family_passed(const FairnessTally &tally, const std::vector<ChiSquareTest> &tests,
+                   double alpha);

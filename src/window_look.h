@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+
+// The look the window shares with what pictures it: the benchmark's baseline window and the
+// fairness chart.
+
+inline constexpr QRgb jo_box_colour = qRgb(0x2E, 0x86, 0xAB);
+inline constexpr QRgb digit_box_colour = qRgb(0x4A, 0x90, 0xE2);
+
+// Every label's font family: the Windows user-interface font.
+inline QString label_family()
+{
+    return QStringLiteral("맑은 고딕");
+}
+
+// Where the family is missing, the same font under its English name, then the Korean fonts of
+// other systems.
+inline void substitute_label_family()
+{
+    QFont::insertSubstitutions(
+        label_family(), {QStringLiteral("Malgun Gothic"), QStringLiteral("Apple SD Gothic Neo"),
+                         QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
+}
