@@ -1,7 +1,10 @@
-# The two values meant to differ between builds. Both are compiled into the program.
+# The values meant to differ between builds. The first two are compiled into the program; the
+# address is the packages' contact, next to the author's name.
 set(website_url "https://morvane.example/" CACHE STRING
     "Sponsor's home page: shown in the footer and opened in the browser")
 set(author_name "Morvane" CACHE STRING "Author named in the freeware notice")
+set(contact_email "morvane@morvane.example" CACHE STRING
+    "Author's e-mail address, the contact of the packages")
 
 # The address reaches a C++ literal, a label and the browser opener, so it must be a plain
 # absolute web address: printable ASCII without spaces, quotes or backslashes.
@@ -20,3 +23,8 @@ endif()
 
 string(REPLACE "\\" "\\\\" author_name_literal "${author_name}")
 string(REPLACE "\"" "\\\"" author_name_literal "${author_name_literal}")
+
+# The address ends up in the Maintainer field as "author_name <contact_email>".
+if(NOT contact_email MATCHES "^[^][ \t<>@,()\"]+@[^][ \t<>@,()\"]+\\.[^][ \t<>@,()\"]+$")
+    message(FATAL_ERROR "contact_email must be one plain e-mail address; got: '${contact_email}'")
+endif()

@@ -6,6 +6,8 @@ include(GNUInstallDirs)
 set(app_id org.morvane.PensionLottery)
 set(app_data ${PROJECT_SOURCE_DIR}/data)
 
+set(CPACK_PACKAGE_CONTACT "${author_name} <${contact_email}>")
+
 install(TARGETS pension-lottery
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         BUNDLE DESTINATION .)
@@ -29,15 +31,45 @@ else()
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
                 RENAME ${app_id}.png)
     endforeach()
+
+    # What Debian asks of every package: the licence as a machine-readable copyright file, a
+    # changelog and a manual page, both compressed as dpkg would.
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+    string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${licence}")
+    set(copyright_holder "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "^[^\n]*\n\nCopyright [^\n]*\n\n(.*[^\n])\n*$" "\\1" licence "${licence}")
+    string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+    string(REPLACE "\n" "\n " licence " ${licence}")
+    file(CONFIGURE OUTPUT copyright CONTENT [[
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+
+Files: *
+Copyright: ${copyright_holder}
+License: Expat
+${licence}
+]])
+    configure_file(${app_data}/changelog.in changelog @ONLY)
+    configure_file(${app_data}/pension-lottery.1.in pension-lottery.1 @ONLY)
+    set(here ${CMAKE_CURRENT_BINARY_DIR})
+    foreach(file changelog pension-lottery.1)
+        execute_process(COMMAND gzip -9n INPUT_FILE ${here}/${file} OUTPUT_FILE ${here}/${file}.gz
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    install(FILES ${here}/copyright ${here}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${here}/pension-lottery.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_PACKAGE_NAME pension-lottery)
 set(CPACK_PACKAGE_VENDOR "${author_name}")
-set(CPACK_PACKAGE_CONTACT "${author_name}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Debian wants the lines of the description under 80 characters.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "연금복권 추첨기 draws a group number from 1 to 9 and six digits from 0 to 9, each with a "
-    "short spinning animation, in one window with a Korean user interface.")
+    "연금복권 추첨기 draws a Korean pension-lottery ticket number: a group number\n"
+    "from 1 to 9 and six digits from 0 to 9, each with a short spinning animation,\n"
+    "in one window with a Korean user interface. The whole draw works from the\n"
+    "keyboard, and screen readers name every box.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY pension-lottery)
 set(CPACK_STRIP_FILES ON)
 if(NOT CPACK_GENERATOR AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -45,7 +77,9 @@ if(NOT CPACK_GENERATOR AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Debian's games section is for programs installed in /usr/games; this one is in /usr/bin, as on
+# every other system and as its desktop entry and metainfo expect.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the executable links come from dpkg-shlibdeps. Beyond them the program needs Qt's
 # platform plugins (libqt6gui6 only recommends them), a font with Hangul, and xdg-open for the
 # website.

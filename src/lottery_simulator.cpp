@@ -6,6 +6,7 @@
 #include "gui_gate.h"
 #include "link_label.h"
 #include "spoken_result.h"
+#include "wayland_fixed_size.h"
 #include "website_timer.h"
 #include "window_look.h"
 #include "window_role.h"
@@ -135,6 +136,7 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // Lets Wayland compositors match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     root->setFixedSize(600, 500);
+    keep_fixed_size_on_wayland(root.get());
     setup_ui();
 }
 

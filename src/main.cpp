@@ -7,15 +7,17 @@
 
 int main(int argc, char *argv[])
 {
+    // The program takes no options, not even Qt's own.
+    int qt_argc = argc > 0 ? 1 : 0;
+    QApplication application(qt_argc, argv);
     {
-        // The program takes no options, not even Qt's own.
-        int qt_argc = argc > 0 ? 1 : 0;
-        QApplication application(qt_argc, argv);
         LotterySimulator simulator;
         simulator.run();
     }
     // The window is gone. A website timer of a finished draw still opens the site; then the
-    // process ends without destroying static objects that sleeping draw workers might reach.
+    // process ends without destroying static objects that sleeping draw workers might reach, nor
+    // the application: Qt 6.4's Wayland client can hang for good as it disconnects, its event
+    // thread waiting in wl_display_read_events for a reader that has gone.
     wait_for_website_timers();
     std::quick_exit(EXIT_SUCCESS);
 }

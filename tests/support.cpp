@@ -4,6 +4,17 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPushButton>
+
+QPushButton *button(const char *name)
+{
+    return lottery_widget<QPushButton>(QLatin1String(name));
+}
+
+bool is_finished()
+{
+    return button("reset_button")->isEnabled();
+}
 
 QStringList box_texts()
 {
@@ -17,6 +28,31 @@ DrawPauses quick_pauses(std::chrono::milliseconds spin, std::chrono::millisecond
                         std::chrono::milliseconds website_delay)
 {
     return {spin, final_pause, spin, final_pause, website_delay};
+}
+
+namespace {
+
+void make_simulator(std::unique_ptr<LotterySimulator> &simulator, LotterySeams seams)
+{
+    simulator.reset();
+    simulator = std::make_unique<LotterySimulator>(std::move(seams));
+    lottery_window()->show();
+}
+
+} // namespace
+
+void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses, unsigned seed)
+{
+    make_simulator(simulator, LotterySeams{.pauses = pauses,
+                                           .random = LotteryRandom(std::mt19937(seed)),
+                                           .open_website = [] {}});
+}
+
+void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses,
+                    std::function<void()> open_website)
+{
+    make_simulator(simulator,
+                   LotterySeams{.pauses = pauses, .open_website = std::move(open_website)});
 }
 
 std::function<void()> OpenRecorder::opener()

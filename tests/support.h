@@ -2,6 +2,7 @@
 
 #include "draw_rules.h"
 #include "lottery_random.h"
+#include "lottery_simulator.h"
 #include "lottery_window.h"
 
 #include <QObject>
@@ -14,17 +15,31 @@
 #include <mutex>
 #include <vector>
 
+class QPushButton;
+
 template <class Widget> Widget *lottery_widget(const QString &name)
 {
     QWidget *window = lottery_window();
     return window ? window->findChild<Widget *>(name) : nullptr;
 }
 
+QPushButton *button(const char *name);
+// A draw has finished once the reset button is enabled.
+bool is_finished();
+
 // The seven boxes, group first, then the digits left to right.
 QStringList box_texts();
 
 DrawPauses quick_pauses(std::chrono::milliseconds spin, std::chrono::milliseconds final_pause,
                         std::chrono::milliseconds website_delay = std::chrono::milliseconds(1000));
+
+// Replaces simulator with a new one and shows its window; the old one goes first, so that
+// lottery_window() finds the new window. With a seed it draws from std::mt19937(seed), otherwise
+// from the system's entropy; unless told otherwise it opens nothing.
+void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses, unsigned seed);
+void make_simulator(
+    std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses,
+    std::function<void()> open_website = [] {});
 
 // Stands in for the browser: records when the website was opened, from any thread.
 class OpenRecorder

@@ -78,16 +78,8 @@ private slots:
     void the_draw_is_told_with_the_focus();
 
 private:
-    void make_simulator(unsigned seed, DrawPauses pauses = quick_pauses(2ms, 5ms));
     std::unique_ptr<LotterySimulator> simulator;
 };
-
-void TestAccessibility::make_simulator(unsigned seed, DrawPauses pauses)
-{
-    simulator = std::make_unique<LotterySimulator>(LotterySeams{
-        .pauses = pauses, .random = LotteryRandom(std::mt19937(seed)), .open_website = [] {}});
-    lottery_window()->show();
-}
 
 void TestAccessibility::cleanup()
 {
@@ -118,7 +110,7 @@ void TestAccessibility::controls_are_named()
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, accessible_name);
     QFETCH(QString, description);
-    make_simulator(1);
+    make_simulator(simulator, quick_pauses(2ms, 5ms), 1);
     QAccessibleInterface *interface = interface_of(name);
     QVERIFY2(interface, qPrintable(name));
     QCOMPARE(interface->role(), role);
@@ -129,7 +121,7 @@ void TestAccessibility::controls_are_named()
 void TestAccessibility::the_window_is_a_window()
 {
     // Screen readers take the title from the window they find around the focus.
-    make_simulator(1);
+    make_simulator(simulator, quick_pauses(2ms, 5ms), 1);
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(lottery_window());
     QVERIFY(window);
     QCOMPARE(window->role(), QAccessible::Window);
@@ -149,7 +141,7 @@ void TestAccessibility::containers_are_no_windows()
     // Screen readers take a frame for a window of their own, and then ignore the focus moves
     // inside it: the containers only group.
     QFETCH(QString, name);
-    make_simulator(1);
+    make_simulator(simulator, quick_pauses(2ms, 5ms), 1);
     QAccessibleInterface *interface = interface_of(name);
     QVERIFY2(interface, qPrintable(name));
     QCOMPARE(interface->role(), QAccessible::Client);
@@ -170,7 +162,7 @@ void TestAccessibility::boxes_read_their_digit_and_say_which_box()
 {
     QFETCH(int, box);
     QFETCH(QString, description);
-    make_simulator(ever_changing_seed);
+    make_simulator(simulator, quick_pauses(2ms, 5ms), ever_changing_seed);
     auto *label = lottery_widget<QLabel>(box_name(box));
     QAccessibleInterface *interface = interface_of(box_name(box));
     QVERIFY(interface);
@@ -181,12 +173,11 @@ void TestAccessibility::boxes_read_their_digit_and_say_which_box()
     };
 
     check(QStringLiteral("0"));
-    lottery_widget<QPushButton>(QStringLiteral("start_button"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        lottery_widget<QPushButton>(QStringLiteral("reset_button"))->isEnabled(), 20000);
+    button("start_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     const ExpectedDraw result = expected_draw(ever_changing_seed);
     check(box == 0 ? result.jo : result.digits[box - 1]);
-    lottery_widget<QPushButton>(QStringLiteral("reset_button"))->click();
+    button("reset_button")->click();
     check(QStringLiteral("0"));
 }
 
@@ -194,14 +185,13 @@ void TestAccessibility::names_follow_every_value_shown()
 {
     // A screen reader reads a box's value as its name, so the name must follow every value the
     // box shows, not only the last.
-    make_simulator(ever_changing_seed, quick_pauses(3ms, 6ms));
+    make_simulator(simulator, quick_pauses(3ms, 6ms), ever_changing_seed);
     NameWatch watch(lottery_window());
-    lottery_widget<QPushButton>(QStringLiteral("start_button"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        lottery_widget<QPushButton>(QStringLiteral("reset_button"))->isEnabled(), 20000);
+    button("start_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QCOMPARE(watch.calls, queued_calls_per_draw);
     watch.check();
-    lottery_widget<QPushButton>(QStringLiteral("reset_button"))->click();
+    button("reset_button")->click();
     watch.check();
     QCOMPARE(watch.mismatches, QStringList());
 }
@@ -210,13 +200,13 @@ void TestAccessibility::the_draw_is_told_with_the_focus()
 {
     // Screen readers say the focused object's name and description as the focus arrives: the
     // window's while the draw is under way, the reset button's with the result when it ends.
-    make_simulator(ever_changing_seed, quick_pauses(1ms, 300ms));
+    make_simulator(simulator, quick_pauses(1ms, 300ms), ever_changing_seed);
     QApplication::setActiveWindow(lottery_window());
     QVERIFY(QTest::qWaitForWindowActive(lottery_window()));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(lottery_window());
     QVERIFY(window);
-    auto *start = lottery_widget<QPushButton>(QStringLiteral("start_button"));
-    auto *reset = lottery_widget<QPushButton>(QStringLiteral("reset_button"));
+    QPushButton *start = button("start_button");
+    QPushButton *reset = button("reset_button");
     start->setFocus();
     QCOMPARE(window->text(QAccessible::Description), QString());
 

@@ -12,11 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QPushButton *button(const char *name)
-{
-    return lottery_widget<QPushButton>(QLatin1String(name));
-}
-
 struct ButtonStates
 {
     bool start;
@@ -29,11 +24,6 @@ ButtonStates button_states()
 {
     return {button("start_button")->isEnabled(), button("reset_button")->isEnabled(),
             button("exit_button")->isEnabled()};
-}
-
-bool is_finished()
-{
-    return button("reset_button")->isEnabled();
 }
 
 const QStringList all_zeros(7, QStringLiteral("0"));
@@ -58,16 +48,8 @@ private slots:
     void generators_differ_between_runs();
 
 private:
-    void make_simulator(DrawPauses pauses, unsigned seed);
     std::unique_ptr<LotterySimulator> simulator;
 };
-
-void TestDrawCycle::make_simulator(DrawPauses pauses, unsigned seed)
-{
-    simulator = std::make_unique<LotterySimulator>(LotterySeams{
-        .pauses = pauses, .random = LotteryRandom(std::mt19937(seed)), .open_website = [] {}});
-    lottery_window()->show();
-}
 
 void TestDrawCycle::cleanup()
 {
@@ -76,7 +58,7 @@ void TestDrawCycle::cleanup()
 
 void TestDrawCycle::buttons_follow_idle_drawing_finished_idle()
 {
-    make_simulator(quick_pauses(2ms, 5ms), 1);
+    make_simulator(simulator, quick_pauses(2ms, 5ms), 1);
     const ButtonStates idle{true, false, true};
     const ButtonStates drawing{false, false, true};
     const ButtonStates finished{false, true, true};
@@ -102,7 +84,7 @@ void TestDrawCycle::every_update_shows_in_order()
     // Pauses long enough that the GUI thread shows each value before the next is drawn, even on
     // a loaded machine under a sanitizer.
     QVERIFY(every_update_changes_a_box(ever_changing_seed));
-    make_simulator(quick_pauses(40ms, 60ms), ever_changing_seed);
+    make_simulator(simulator, quick_pauses(40ms, 60ms), ever_changing_seed);
     QueuedCallRecorder recorder(lottery_window());
 
     button("start_button")->click();
@@ -134,7 +116,7 @@ void TestDrawCycle::every_update_shows_in_order()
 
 void TestDrawCycle::start_while_drawing_changes_nothing()
 {
-    make_simulator(quick_pauses(3ms, 6ms), 2);
+    make_simulator(simulator, quick_pauses(3ms, 6ms), 2);
     QueuedCallRecorder recorder(lottery_window());
     QPushButton *start = button("start_button");
     start->click();
@@ -153,7 +135,7 @@ void TestDrawCycle::start_while_drawing_changes_nothing()
 
 void TestDrawCycle::drawn_values_are_in_range()
 {
-    make_simulator(quick_pauses(1ms, 1ms), 3);
+    make_simulator(simulator, quick_pauses(1ms, 1ms), 3);
     for (int draw = 0; draw < 5; ++draw) {
         button("start_button")->click();
         QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
@@ -171,7 +153,7 @@ void TestDrawCycle::drawn_values_are_in_range()
 
 void TestDrawCycle::reset_shows_zeros_and_the_next_start_draws_again()
 {
-    make_simulator(quick_pauses(25ms, 40ms), ever_changing_seed);
+    make_simulator(simulator, quick_pauses(25ms, 40ms), ever_changing_seed);
     button("start_button")->click();
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     button("reset_button")->click();
@@ -193,12 +175,12 @@ void TestDrawCycle::destroying_the_window_mid_draw_is_safe()
 {
     // Workers left sleeping must neither touch the destroyed window nor reach a newer one.
     for (const auto moment : {0ms, 10ms, 60ms}) {
-        make_simulator(quick_pauses(2ms, 4ms), 4);
+        make_simulator(simulator, quick_pauses(2ms, 4ms), 4);
         button("start_button")->click();
         QTest::qWait(int(moment.count()));
         simulator.reset();
     }
-    make_simulator(quick_pauses(2ms, 4ms), 5);
+    make_simulator(simulator, quick_pauses(2ms, 4ms), 5);
     // Long enough for the abandoned workers to wake, post and end (a draw here takes 0.25 s).
     QTest::qWait(400);
     QCOMPARE(box_texts(), all_zeros);

@@ -16,14 +16,11 @@ void TestDrawTiming::a_draw_takes_eleven_and_a_half_seconds()
 {
     LotterySimulator simulator(LotterySeams{.open_website = [] {}});
     lottery_window()->show();
-    auto *start = lottery_widget<QPushButton>(QStringLiteral("start_button"));
-    auto *reset = lottery_widget<QPushButton>(QStringLiteral("reset_button"));
-
-    auto *finished = new EnabledClock(reset);
+    auto *finished = new EnabledClock(button("reset_button"));
 
     const auto started = std::chrono::steady_clock::now();
-    start->click();
-    QTRY_VERIFY_WITH_TIMEOUT(reset->isEnabled(), 20000);
+    button("start_button")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     const double elapsed = seconds_between(started, finished->times.at(0));
     const double ideal = std::chrono::duration<double>(total_pause(DrawPauses{})).count();
     qInfo("start to reset enabled: %.3f s (ideal %.1f s)", elapsed, ideal);

@@ -5,26 +5,8 @@ set -euo pipefail
 
 program=$1
 website_url=$2
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/bin" "$work/runtime"
-chmod 700 "$work/runtime"
-cat > "$work/bin/xdg-open" <<'SCRIPT'
-#!/bin/sh
-exec "$BROWSER" "$@"
-SCRIPT
-cat > "$work/bin/browser" <<SCRIPT
-#!/bin/sh
-printf '%s %s\n' "\$(date +%s.%N)" "\$*" >> "$work/opened"
-SCRIPT
-chmod +x "$work/bin/xdg-open" "$work/bin/browser"
-export PATH="$work/bin:$PATH" BROWSER="$work/bin/browser" XDG_RUNTIME_DIR="$work/runtime"
+# shellcheck source=SCRIPTDIR/../scripts/lib/sandbox.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/sandbox.sh"
 
 # shellcheck source=shell_support.sh
 . "$(dirname "$0")/shell_support.sh"
@@ -35,8 +17,7 @@ start_program() {
     rm -f "$work/opened"
     "$program" -platform offscreen --help extra 2> "$work/stderr" &
     pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1) ||
-        true
+    window=$(find_window)
     [ -n "$window" ] || { fail "no window appeared: $(head -c 2000 "$work/stderr")"; exit 1; }
     xdotool windowfocus --sync "$window"
 }
@@ -89,7 +70,7 @@ sleep 12
 [ "$(openings)" = 0 ] || fail "the website opened before the second after the draw had passed"
 xdotool key Tab space # from the reset button to the exit button
 pressed_at=$(now)
-timeout 2 sh -c "while xdotool search --onlyvisible --name '^연금복권 추첨기$' >/dev/null; do sleep 0.01; done" ||
+timeout 2 sh -c "while xdotool search --onlyvisible --name '$window_name' >/dev/null; do sleep 0.01; done" ||
     fail "the window stayed after exit"
 hidden_at=$(now)
 wait_for_end 5

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and packs it as a .deb, checks both with the desktop's
-# own validators, and runs the packed program to see its window icon.
+# own validators and the .deb with lintian, and runs the packed program to see its window icon.
 # Usage: tst_install.sh CMAKE CPACK BUILD_DIR, with DISPLAY set (xvfb-run)
 set -euo pipefail
 
@@ -8,13 +8,8 @@ cmake=$1
 cpack=$2
 build=$3
 id=org.morvane.PensionLottery
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/../scripts/lib/sandbox.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/sandbox.sh"
 
 failures=0
 fail() {
@@ -25,6 +20,9 @@ fail() {
 # The files a desktop expects of an application, relative to the prefix.
 expected_files() {
     echo bin/pension-lottery
+    echo share/doc/pension-lottery/copyright
+    echo share/doc/pension-lottery/changelog.gz
+    echo share/man/man1/pension-lottery.1.gz
     echo share/applications/$id.desktop
     echo share/metainfo/$id.metainfo.xml
     echo share/icons/hicolor/scalable/apps/$id.svg
@@ -72,7 +70,7 @@ deb=$(find "$work/package" -maxdepth 1 -name 'pension-lottery_*.deb')
 dpkg-deb -x "$deb" "$work/unpacked"
 check_tree "$work/unpacked/usr" ".deb"
 [ "$(dpkg-deb -f "$deb" Package)" = pension-lottery ] || fail "the package is not pension-lottery"
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in games"
+[ "$(dpkg-deb -f "$deb" Section)" = misc ] || fail "the package is not in misc"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The shared libraries from dpkg-shlibdeps, and what no library pulls in: the platform plugins,
@@ -82,13 +80,16 @@ for needed in 'libqt6widgets6 (>= ' 'libqt6gui6 (>= ' 'libqt6core6 (>= ' 'libstd
     [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 
+echo "# lintian, Debian's own checker, finds nothing to warn about"
+# The package is the one just built here, so unpacking it as root (CI's user) risks nothing;
+# lintian's note about root is the one line of its own it may print.
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+    fail "lintian: $(grep -v '^running with root privileges is not recommended!$' "$work/lintian")"
+
 echo "# the packed program shows its icon on its window"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$work/unpacked/usr/bin/pension-lottery" 2>"$work/stderr" &
 pid=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1) ||
-    true
+window=$(find_window)
 if [ -z "$window" ]; then
     fail "no window appeared: $(head -c 2000 "$work/stderr")"
 else

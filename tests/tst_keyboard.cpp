@@ -11,11 +11,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QPushButton *button(const QString &name)
-{
-    return lottery_widget<QPushButton>(name);
-}
-
 QString focused_name()
 {
     QWidget *focus = QApplication::focusWidget();
@@ -31,11 +26,6 @@ void add_pressing_keys()
     QTest::newRow("keypad enter") << int(Qt::Key_Enter);
 }
 
-bool is_finished()
-{
-    return button(QStringLiteral("reset_button"))->isEnabled();
-}
-
 // Notes every moment at which the keyboard focus rests on a disabled button, or on the exit
 // button: when a button gains the focus and when a button is enabled or disabled.
 class StrayFocusWatch : public QObject
@@ -44,7 +34,7 @@ public:
     StrayFocusWatch()
     {
         for (const char *name : {"start_button", "reset_button", "exit_button"})
-            button(QLatin1String(name))->installEventFilter(this);
+            button(name)->installEventFilter(this);
     }
     QStringList seen;
 
@@ -53,7 +43,7 @@ protected:
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::EnabledChange) {
             QWidget *focus = QApplication::focusWidget();
-            if (focus && (!focus->isEnabled() || focus == button(QStringLiteral("exit_button"))))
+            if (focus && (!focus->isEnabled() || focus == button("exit_button")))
                 seen << focus->objectName() + QStringLiteral(" on ") + watched->objectName();
         }
         return false;
@@ -81,18 +71,16 @@ private slots:
     void a_whole_draw_with_keys_alone();
 
 private:
-    void make_simulator(DrawPauses pauses);
+    void make_active_simulator(DrawPauses pauses);
     std::unique_ptr<LotterySimulator> simulator;
 };
 
-void TestKeyboard::make_simulator(DrawPauses pauses)
+// Keys go to the active window.
+void TestKeyboard::make_active_simulator(DrawPauses pauses)
 {
-    simulator =
-        std::make_unique<LotterySimulator>(LotterySeams{.pauses = pauses, .open_website = [] {}});
-    QWidget *window = lottery_window();
-    window->show();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    make_simulator(simulator, pauses);
+    QApplication::setActiveWindow(lottery_window());
+    QVERIFY(QTest::qWaitForWindowActive(lottery_window()));
 }
 
 void TestKeyboard::cleanup()
@@ -124,8 +112,8 @@ void TestKeyboard::tab_visits_the_enabled_buttons_only()
     QFETCH(QString, resting);
     QFETCH(QStringList, visits);
     // In the drawing state the last pause outlasts the test, so the draw stays under way.
-    make_simulator(state == QLatin1String("drawing") ? quick_pauses(1ms, 60s)
-                                                     : quick_pauses(1ms, 1ms));
+    make_active_simulator(state == QLatin1String("drawing") ? quick_pauses(1ms, 60s)
+                                                            : quick_pauses(1ms, 1ms));
     if (state != QLatin1String("idle"))
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     if (state == QLatin1String("finished"))
@@ -150,10 +138,10 @@ void TestKeyboard::a_key_presses_the_focused_button_data()
 void TestKeyboard::a_key_presses_the_focused_button()
 {
     QFETCH(int, key);
-    make_simulator(quick_pauses(1ms, 1ms));
+    make_active_simulator(quick_pauses(1ms, 1ms));
     QWidget *window = lottery_window();
     for (const char *name : {"start_button", "exit_button"}) {
-        QPushButton *pressed = button(QLatin1String(name));
+        QPushButton *pressed = button(name);
         QSignalSpy clicks(pressed, &QPushButton::clicked);
         pressed->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -161,7 +149,7 @@ void TestKeyboard::a_key_presses_the_focused_button()
     }
     // The exit button closed the window; the start button had started a draw.
     QVERIFY(!window->isVisible());
-    QVERIFY(!button(QStringLiteral("start_button"))->isEnabled());
+    QVERIFY(!button("start_button")->isEnabled());
 }
 
 void TestKeyboard::a_held_key_presses_once_data()
@@ -172,8 +160,8 @@ void TestKeyboard::a_held_key_presses_once_data()
 void TestKeyboard::a_held_key_presses_once()
 {
     QFETCH(int, key);
-    make_simulator(quick_pauses(1ms, 60s));
-    QPushButton *start = button(QStringLiteral("start_button"));
+    make_active_simulator(quick_pauses(1ms, 60s));
+    QPushButton *start = button("start_button");
     QSignalSpy clicks(start, &QPushButton::clicked);
     // A key held down, as a switch device that repeats sends it.
     for (const bool repeat : {false, true, true, true}) {
@@ -194,15 +182,15 @@ void TestKeyboard::during_a_draw_keys_press_nothing()
 {
     // An impatient second press, or a third, must not end the program in the middle of a draw.
     QFETCH(int, key);
-    make_simulator(quick_pauses(1ms, 60s));
-    QSignalSpy exits(button(QStringLiteral("exit_button")), &QPushButton::clicked);
+    make_active_simulator(quick_pauses(1ms, 60s));
+    QSignalSpy exits(button("exit_button"), &QPushButton::clicked);
     for (int press = 0; press < 3; ++press)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(focused_name(), QStringLiteral("root"));
     QCOMPARE(exits.count(), 0);
     QVERIFY(lottery_window()->isVisible());
-    QVERIFY(!button(QStringLiteral("start_button"))->isEnabled());
-    QVERIFY(!button(QStringLiteral("reset_button"))->isEnabled());
+    QVERIFY(!button("start_button")->isEnabled());
+    QVERIFY(!button("reset_button")->isEnabled());
 }
 
 void TestKeyboard::a_whole_draw_with_keys_alone_data()
@@ -213,21 +201,21 @@ void TestKeyboard::a_whole_draw_with_keys_alone_data()
 void TestKeyboard::a_whole_draw_with_keys_alone()
 {
     QFETCH(int, key);
-    make_simulator(quick_pauses(2ms, 5ms));
+    make_active_simulator(quick_pauses(2ms, 5ms));
     StrayFocusWatch watch;
     const QStringList all_zeros(7, QStringLiteral("0"));
 
     for (int draw = 0; draw < 2; ++draw) {
         QCOMPARE(focused_name(), QStringLiteral("start_button"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-        QVERIFY(!button(QStringLiteral("start_button"))->isEnabled());
+        QVERIFY(!button("start_button")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
         QVERIFY(box_texts()[0] != QLatin1String("0"));
         QCOMPARE(focused_name(), QStringLiteral("reset_button"));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(box_texts(), all_zeros);
-        QVERIFY(button(QStringLiteral("start_button"))->isEnabled());
+        QVERIFY(button("start_button")->isEnabled());
     }
     QCOMPARE(focused_name(), QStringLiteral("start_button"));
     QCOMPARE(watch.seen, QStringList());

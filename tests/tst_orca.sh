@@ -18,20 +18,16 @@ done
 "$python" -c 'import pyatspi, speechd' 2>/dev/null || skip "Orca's Python modules are missing"
 [ -x /usr/lib/speech-dispatcher-modules/sd_dummy ] || skip "speech-dispatcher's dummy output is missing"
 
-# Everything runs in a D-Bus session of its own, with a home and runtime directory of its own.
+# Everything runs in a D-Bus session of its own, with a home and runtime directory of its own,
+# and a browser opener that opens nothing.
 if [ -z "${LOTTERY_ORCA_SESSION:-}" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$work/home" "$work/runtime" "$work/bin"
-    chmod 700 "$work/runtime"
-    # The finished draw opens the website; here the opener only returns.
-    printf '#!/bin/sh\n' > "$work/bin/xdg-open"
-    chmod +x "$work/bin/xdg-open"
+    # shellcheck source=SCRIPTDIR/../scripts/lib/sandbox.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/sandbox.sh"
+    mkdir "$work/home"
     status=0
-    env LOTTERY_ORCA_SESSION="$work" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
-        XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-        XDG_CACHE_HOME="$work/home/.cache" GSETTINGS_BACKEND=memory PATH="$work/bin:$PATH" \
-        dbus-run-session -- "$0" "$@" 2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' \
+    env LOTTERY_ORCA_SESSION="$work" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
+        GSETTINGS_BACKEND=memory dbus-run-session -- "$0" "$@" 2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' \
         -e 'Successfully activated' >&2) || status=$?
     exit "$status"
 fi

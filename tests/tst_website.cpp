@@ -11,11 +11,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QPushButton *button(const char *name)
-{
-    return lottery_widget<QPushButton>(QLatin1String(name));
-}
-
 QLabel *label(const char *name)
 {
     return lottery_widget<QLabel>(QLatin1String(name));
@@ -39,7 +34,6 @@ private slots:
     void an_abandoned_draw_opens_nothing();
 
 private:
-    void make_simulator(DrawPauses pauses);
     void draw_to_the_end();
 
     OpenRecorder recorder;
@@ -56,22 +50,15 @@ void TestWebsite::cleanup()
     simulator.reset();
 }
 
-void TestWebsite::make_simulator(DrawPauses pauses)
-{
-    simulator = std::make_unique<LotterySimulator>(
-        LotterySeams{.pauses = pauses, .open_website = recorder.opener()});
-    lottery_window()->show();
-}
-
 void TestWebsite::draw_to_the_end()
 {
     button("start_button")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(button("reset_button")->isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
 }
 
 void TestWebsite::link_press_opens_once_in_every_state()
 {
-    make_simulator(quick_pauses(5ms, 10ms, 60s));
+    make_simulator(simulator, quick_pauses(5ms, 10ms, 60s), recorder.opener());
     QLabel *link = label("website_label");
 
     QTest::mouseClick(link, Qt::LeftButton); // idle
@@ -79,7 +66,7 @@ void TestWebsite::link_press_opens_once_in_every_state()
     button("start_button")->click();
     QTest::mouseClick(link, Qt::LeftButton); // drawing
     QCOMPARE(recorder.count(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(button("reset_button")->isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QTest::mouseClick(link, Qt::LeftButton); // finished; its own timer waits a minute
     QCOMPARE(recorder.count(), 3);
     QTest::mousePress(link, Qt::LeftButton);
@@ -103,21 +90,21 @@ void TestWebsite::other_presses_open_nothing()
 {
     QFETCH(QString, name);
     QFETCH(Qt::MouseButton, mouse_button);
-    make_simulator({});
+    make_simulator(simulator, {}, recorder.opener());
     QTest::mouseClick(lottery_widget<QWidget>(name), mouse_button);
     QCOMPARE(recorder.count(), 0);
 }
 
 void TestWebsite::link_press_during_a_draw_leaves_the_draw_alone()
 {
-    make_simulator(quick_pauses(20ms, 30ms, 60s));
+    make_simulator(simulator, quick_pauses(20ms, 30ms, 60s), recorder.opener());
     QueuedCallRecorder calls(lottery_window());
     button("start_button")->click();
     for (int press = 0; press < 5; ++press) {
         QTest::mouseClick(label("website_label"), Qt::LeftButton);
         QTest::qWait(150);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(button("reset_button")->isEnabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QCOMPARE(recorder.count(), 5);
     QCOMPARE(calls.calls(), queued_calls_per_draw);
     QVERIFY(box_texts()[0] != QLatin1String("0"));
@@ -125,7 +112,7 @@ void TestWebsite::link_press_during_a_draw_leaves_the_draw_alone()
 
 void TestWebsite::each_finished_draw_opens_once_a_second_later()
 {
-    make_simulator(quick_pauses(1ms, 2ms));
+    make_simulator(simulator, quick_pauses(1ms, 2ms), recorder.opener());
     auto *finish_clock = new EnabledClock(button("reset_button"));
 
     draw_to_the_end();
@@ -149,7 +136,7 @@ void TestWebsite::each_finished_draw_opens_once_a_second_later()
 
 void TestWebsite::an_abandoned_draw_opens_nothing()
 {
-    make_simulator(quick_pauses(1ms, 2ms, 10ms));
+    make_simulator(simulator, quick_pauses(1ms, 2ms, 10ms), recorder.opener());
     button("start_button")->click();
     simulator.reset();
     // Longer than the abandoned draw and its timer would have taken together.

@@ -1,0 +1,23 @@
+# On Wayland the program keeps its fixed-size window out of the maximized state. That reaches
+# Qt's platform interface and the Wayland client library, so it needs Qt's private headers.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    return()
+endif()
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+    pkg_check_modules(WAYLAND_CLIENT QUIET IMPORTED_TARGET wayland-client>=1.20)
+endif()
+set(_qpa_header)
+if(TARGET Qt6::GuiPrivate)
+    get_target_property(_gui_private_dirs Qt6::GuiPrivate INTERFACE_INCLUDE_DIRECTORIES)
+    find_file(_qpa_header qpa/qplatformnativeinterface.h PATHS ${_gui_private_dirs} NO_DEFAULT_PATH
+              NO_CACHE)
+endif()
+if(WAYLAND_CLIENT_FOUND AND _qpa_header)
+    target_compile_definitions(lottery PRIVATE PENSION_LOTTERY_WAYLAND=1)
+    target_link_libraries(lottery PRIVATE Qt6::GuiPrivate PkgConfig::WAYLAND_CLIENT)
+else()
+    message(WARNING "Qt's private headers (Debian: qt6-base-private-dev) or the Wayland client "
+                    "library (libwayland-dev) missing: on Wayland, Qt's maximize button can end "
+                    "the program")
+endif()

@@ -1,0 +1,54 @@
+#include "wayland_fixed_size.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#if PENSION_LOTTERY_WAYLAND
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client-core.h>
+
+#include <cstdint>
+
+namespace {
+
+// The request's number in the stable xdg-shell protocol, whose numbers never change.
+constexpr std::uint32_t xdg_toplevel_unset_maximized = 10;
+
+// Qt has just sent set_maximized. It keeps a fixed-size window at its size, and a compositor
+// that checks the size of a maximized window (weston) then ends the connection. Asked for the
+// normal state in the same batch of requests, weston configures nothing, and a compositor that
+// configures both states (mutter) is acknowledged the last one only. Qt itself would send no
+// unset_maximized: the state it has applied is still the normal one.
+void unmaximize(QWindow *window)
+{
+    auto *toplevel =
+        static_cast<wl_proxy *>(QGuiApplication::platformNativeInterface()->nativeResourceForWindow(
+            QByteArrayLiteral("xdg_toplevel"), window));
+    if (toplevel == nullptr)
+        return;
+    wl_proxy_marshal_flags(toplevel, xdg_toplevel_unset_maximized, nullptr,
+                           wl_proxy_get_version(toplevel), 0);
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
+}
+
+} // namespace
+
+void keep_fixed_size_on_wayland(QWidget *window)
+{
+    // "wayland", or one of its variants such as "wayland-egl".
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    window->winId(); // the native window the title bar acts on
+    QObject::connect(window->windowHandle(), &QWindow::windowStateChanged, window,
+                     [window](Qt::WindowState state) {
+                         if (state == Qt::WindowMaximized)
+                             unmaximize(window->windowHandle());
+                     });
+}
+
+#else
+
+void keep_fixed_size_on_wayland(QWidget * /*window*/) {}
+
+#endif
