@@ -16,7 +16,8 @@ for tool in orca speech-dispatcher dbus-run-session xdotool script "$python"; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 "$python" -c 'import pyatspi, speechd' 2>/dev/null || skip "Orca's Python modules are missing"
-[ -x /usr/lib/speech-dispatcher-modules/sd_dummy ] || skip "speech-dispatcher's dummy output is missing"
+[ -x /usr/lib/speech-dispatcher-modules/sd_dummy ] ||
+    skip "speech-dispatcher's dummy output is missing"
 
 # Everything runs in a D-Bus session of its own, with a home and runtime directory of its own,
 # and a browser opener that opens nothing.
@@ -27,8 +28,9 @@ if [ -z "${LOTTERY_ORCA_SESSION:-}" ]; then
     status=0
     env LOTTERY_ORCA_SESSION="$work" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
         XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
-        GSETTINGS_BACKEND=memory dbus-run-session -- "$0" "$@" 2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' \
-        -e 'Successfully activated' >&2) || status=$?
+        GSETTINGS_BACKEND=memory dbus-run-session -- "$0" "$@" \
+        2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' >&2) ||
+        status=$?
     exit "$status"
 fi
 
@@ -110,7 +112,8 @@ step() {
 
 env LANG=C.UTF-8 "$program" > "$work/program.out" 2>&1 &
 pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1) || true
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1) ||
+    true
 [ -n "$window" ] || { fail "no window appeared: $(head -c 2000 "$work/program.out")"; exit 1; }
 xdotool windowfocus --sync "$window"
 
@@ -155,7 +158,8 @@ step "Orca+keypad Enter (title)" "연금복권 추첨기" 10 Insert+KP_Enter
 # Return still presses the button. Had an Orca key pressed it, the focus would have moved to
 # 추첨 시작 before.
 step "Return on 다시 추첨" "추첨 시작" 10 Return
-[ -n "$start_focused" ] && grep -q -x -F "$start_focused" <<< "$(spoken_after "$orca_keys" "$step_start")" &&
+after_orca_keys=$(spoken_after "$orca_keys" "$step_start")
+[ -n "$start_focused" ] && grep -q -x -F "$start_focused" <<< "$after_orca_keys" &&
     fail "an Orca key pressed 다시 추첨"
 
 step "Tab" "종료" 10 Tab
