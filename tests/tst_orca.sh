@@ -29,8 +29,7 @@ if [ -z "${LOTTERY_ORCA_SESSION:-}" ]; then
     env LOTTERY_ORCA_SESSION="$work" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
         XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
         GSETTINGS_BACKEND=memory dbus-run-session -- "$0" "$@" \
-        2> >(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' >&2) ||
-        status=$?
+        2> >(grep -v -e 'Failed to set fd limit' -e 'ctivat' >&2) || status=$?
     exit "$status"
 fi
 
