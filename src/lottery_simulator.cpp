@@ -2,22 +2,23 @@
 
 #include "build_settings.h"
 #include "draw_sequence.h"
+#include "enter_button.h"
 #include "gui_gate.h"
 #include "link_label.h"
+#include "spoken_result.h"
 #include "thread_starter.h"
 #include "wayland_fixed_size.h"
 #include "website_timer.h"
 #include "window_look.h"
+#include "window_role.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -66,24 +67,15 @@ void set_colours(QWidget *widget, const QColor &foreground, const QColor &backgr
     widget->setPalette(palette);
 }
 
-// Shows a value in a box. A label with an accessible name hides its text from screen readers,
-// so the description carries the same value.
-void show_value(QLabel *box, int value)
-{
-    const QString text = QString::number(value);
-    box->setText(text);
-    box->setAccessibleDescription(text);
-}
-
 // A box that shows one digit. Digits need not be equally wide in every font, so each box is
 // as wide as the widest one and the layout never moves while the values spin. Its size is
 // fixed, so a new value repaints the box alone instead of laying out the whole window again.
-QLabel *make_box(const QString &name, const QString &accessible_name, int point_size,
+// Screen readers read the digit as the box's name; the description says which box it is.
+QLabel *make_box(const QString &name, const QString &description, int point_size,
                  const QColor &background)
 {
     QLabel *box = make_label(name, QStringLiteral("0"), label_font(point_size, QFont::Bold));
-    box->setAccessibleName(accessible_name);
-    box->setAccessibleDescription(box->text());
+    box->setAccessibleDescription(description);
     box->setAlignment(Qt::AlignCenter);
     set_colours(box, Qt::white, background);
     const QFontMetrics metrics(box->font());
@@ -96,23 +88,17 @@ QLabel *make_box(const QString &name, const QString &accessible_name, int point_
 
 QPushButton *make_button(const QString &name, const QString &text)
 {
-    auto *button = new QPushButton(text);
+    auto *button = new EnterButton(text);
     button->setObjectName(name);
-    // Space presses a focused button; outside a dialog Qt's buttons ignore Return and Enter,
-    // which keyboard users expect to press it as well.
-    auto *enter = new QShortcut(button);
-    enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    enter->setContext(Qt::WidgetShortcut);
-    enter->setAutoRepeat(false);
-    QObject::connect(enter, &QShortcut::activated, button, &QPushButton::click);
     return button;
 }
 
-// A frame whose widgets stand side by side with `gap` pixels between them and half a gap at
-// either end, each at its natural size.
-QFrame *make_row(const QString &name, int gap, std::initializer_list<QWidget *> widgets)
+// A row whose widgets stand side by side with `gap` pixels between them and half a gap at
+// either end, each at its natural size. Rows and the outer frame are plain widgets: screen
+// readers take a QFrame for a window of its own and then ignore the focus moves inside it.
+QWidget *make_row(const QString &name, int gap, std::initializer_list<QWidget *> widgets)
 {
-    auto *frame = new QFrame;
+    auto *frame = new QWidget;
     frame->setObjectName(name);
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(gap / 2, 0, gap / 2, 0);
@@ -147,6 +133,7 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
 {
     root->setObjectName(QStringLiteral("root"));
     root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
+    set_window_role(root.get());
     root->setWindowIcon(window_icon());
     // Lets Wayland compositors match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
@@ -167,7 +154,7 @@ void LotterySimulator::setup_ui()
 
     auto *root_layout = new QVBoxLayout(root.get());
     root_layout->setContentsMargins(0, 0, 0, 0);
-    auto *main_frame = new QFrame;
+    auto *main_frame = new QWidget;
     main_frame->setObjectName(QStringLiteral("main_frame"));
     root_layout->addWidget(main_frame);
     auto *main_layout = new QVBoxLayout(main_frame);
@@ -205,7 +192,7 @@ void LotterySimulator::setup_ui()
         make_row(QStringLiteral("button_frame"), 20, {start_button, reset_button, exit_button}), 0,
         20);
 
-    auto *info_frame = new QFrame;
+    auto *info_frame = new QWidget;
     info_frame->setObjectName(QStringLiteral("info_frame"));
     auto *info_layout = new QVBoxLayout(info_frame);
     info_layout->setContentsMargins(0, 0, 0, 0);
@@ -249,6 +236,12 @@ void LotterySimulator::start_lottery()
     if (!try_start_thread(draw->start_thread, [draw = draw] { draw_jo_number(draw); }))
         return;
     is_drawing = true;
+    // Qt would hand the focus of a disabled button to the next one, the exit button, one key
+    // press from ending the program; the window holds it, where keys press nothing, and screen
+    // readers say that the draw is under way.
+    root->setAccessibleDescription(QStringLiteral("추첨 중"));
+    if (root->focusWidget() == start_button || root->focusWidget() == reset_button)
+        root->setFocus();
     start_button->setEnabled(false);
     reset_button->setEnabled(false);
 }
@@ -280,7 +273,10 @@ void LotterySimulator::draw_number(const std::shared_ptr<Draw> &draw)
 void LotterySimulator::finish_lottery()
 {
     is_drawing = false;
+    root->setAccessibleDescription({});
     reset_button->setEnabled(true);
+    // Said by screen readers as the focus arrives.
+    reset_button->setAccessibleDescription(spoken_result(jo_label, number_labels));
     reset_button->setFocus();
     start_website_timer(draw->pauses.website_delay, open_website, draw->start_thread);
 }
@@ -296,16 +292,17 @@ void LotterySimulator::reset_lottery()
     start_button->setEnabled(true);
     start_button->setFocus();
     reset_button->setEnabled(false);
+    reset_button->setAccessibleDescription({});
 }
 
 void LotterySimulator::show_jo()
 {
-    show_value(jo_label, draw->jo_number.load());
+    jo_label->setText(QString::number(draw->jo_number.load()));
 }
 
 void LotterySimulator::show_digit(std::size_t position)
 {
-    show_value(number_labels[position], draw->number_digits[position].load());
+    number_labels[position]->setText(QString::number(draw->number_digits[position].load()));
 }
 
 void LotterySimulator::run()

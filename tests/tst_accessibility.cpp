@@ -3,6 +3,7 @@
 #include "support.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -25,14 +26,11 @@ QString box_name(int box)
 }
 
 // Before each call the workers queue for the window runs, and so after the one before it, notes
-// every box whose accessible description differs from its visible text.
-class DescriptionWatch : public QObject
+// every box whose accessible name differs from its visible text.
+class NameWatch : public QObject
 {
 public:
-    explicit DescriptionWatch(QWidget *window) : QObject(window)
-    {
-        window->installEventFilter(this);
-    }
+    explicit NameWatch(QWidget *window) : QObject(window) { window->installEventFilter(this); }
     int calls = 0;
     QStringList mismatches;
 
@@ -40,12 +38,12 @@ public:
     {
         for (int box = 0; box < 7; ++box) {
             const QString text = lottery_widget<QLabel>(box_name(box))->text();
-            const QString description = interface_of(box_name(box))->text(QAccessible::Description);
-            if (description != text)
+            const QString name = interface_of(box_name(box))->text(QAccessible::Name);
+            if (name != text)
                 mismatches << QStringLiteral("%1 after call %2: %3 for %4")
                                   .arg(box_name(box))
                                   .arg(calls)
-                                  .arg(description, text);
+                                  .arg(name, text);
         }
     }
 
@@ -71,9 +69,13 @@ private slots:
 
     void controls_are_named_data();
     void controls_are_named();
-    void boxes_are_named_and_read_their_digit_data();
-    void boxes_are_named_and_read_their_digit();
-    void descriptions_follow_every_value_shown();
+    void the_window_is_a_window();
+    void containers_are_no_windows_data();
+    void containers_are_no_windows();
+    void boxes_read_their_digit_and_say_which_box_data();
+    void boxes_read_their_digit_and_say_which_box();
+    void names_follow_every_value_shown();
+    void the_draw_is_told_with_the_focus();
 
 private:
     std::unique_ptr<LotterySimulator> simulator;
@@ -116,28 +118,58 @@ void TestAccessibility::controls_are_named()
     QCOMPARE(interface->text(QAccessible::Description), description);
 }
 
-void TestAccessibility::boxes_are_named_and_read_their_digit_data()
+void TestAccessibility::the_window_is_a_window()
+{
+    // Screen readers take the title from the window they find around the focus.
+    make_simulator(simulator, quick_pauses(2ms, 5ms), 1);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(lottery_window());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("연금복권 추첨기"));
+}
+
+void TestAccessibility::containers_are_no_windows_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name :
+         {"main_frame", "jo_frame", "number_frame", "button_frame", "info_frame"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestAccessibility::containers_are_no_windows()
+{
+    // Screen readers take a frame for a window of their own, and then ignore the focus moves
+    // inside it: the containers only group.
+    QFETCH(QString, name);
+    make_simulator(simulator, quick_pauses(2ms, 5ms), 1);
+    QAccessibleInterface *interface = interface_of(name);
+    QVERIFY2(interface, qPrintable(name));
+    QCOMPARE(interface->role(), QAccessible::Client);
+    QCOMPARE(interface->text(QAccessible::Name), QString());
+}
+
+void TestAccessibility::boxes_read_their_digit_and_say_which_box_data()
 {
     QTest::addColumn<int>("box");
-    QTest::addColumn<QString>("accessible_name");
+    QTest::addColumn<QString>("description");
     QTest::newRow("group") << 0 << QStringLiteral("조");
     for (int position = 0; position < digit_count; ++position)
         QTest::addRow("digit %d", position)
             << position + 1 << QStringLiteral("%1번째 자리").arg(position + 1);
 }
 
-void TestAccessibility::boxes_are_named_and_read_their_digit()
+void TestAccessibility::boxes_read_their_digit_and_say_which_box()
 {
     QFETCH(int, box);
-    QFETCH(QString, accessible_name);
+    QFETCH(QString, description);
     make_simulator(simulator, quick_pauses(2ms, 5ms), ever_changing_seed);
     auto *label = lottery_widget<QLabel>(box_name(box));
     QAccessibleInterface *interface = interface_of(box_name(box));
     QVERIFY(interface);
     const auto check = [&](const QString &digit) {
         QCOMPARE(label->text(), digit);
-        QCOMPARE(interface->text(QAccessible::Name), accessible_name);
-        QCOMPARE(interface->text(QAccessible::Description), digit);
+        QCOMPARE(interface->text(QAccessible::Name), digit);
+        QCOMPARE(interface->text(QAccessible::Description), description);
     };
 
     check(QStringLiteral("0"));
@@ -149,12 +181,12 @@ void TestAccessibility::boxes_are_named_and_read_their_digit()
     check(QStringLiteral("0"));
 }
 
-void TestAccessibility::descriptions_follow_every_value_shown()
+void TestAccessibility::names_follow_every_value_shown()
 {
-    // A screen reader learns a box's value from its description, so it must follow every value
-    // the box shows, not only the last.
+    // A screen reader reads a box's value as its name, so the name must follow every value the
+    // box shows, not only the last.
     make_simulator(simulator, quick_pauses(3ms, 6ms), ever_changing_seed);
-    DescriptionWatch watch(lottery_window());
+    NameWatch watch(lottery_window());
     button("start_button")->click();
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QCOMPARE(watch.calls, queued_calls_per_draw);
@@ -162,6 +194,39 @@ void TestAccessibility::descriptions_follow_every_value_shown()
     button("reset_button")->click();
     watch.check();
     QCOMPARE(watch.mismatches, QStringList());
+}
+
+void TestAccessibility::the_draw_is_told_with_the_focus()
+{
+    // Screen readers say the focused object's name and description as the focus arrives: the
+    // window's while the draw is under way, the reset button's with the result when it ends.
+    make_simulator(simulator, quick_pauses(1ms, 300ms), ever_changing_seed);
+    QApplication::setActiveWindow(lottery_window());
+    QVERIFY(QTest::qWaitForWindowActive(lottery_window()));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(lottery_window());
+    QVERIFY(window);
+    QPushButton *start = button("start_button");
+    QPushButton *reset = button("reset_button");
+    start->setFocus();
+    QCOMPARE(window->text(QAccessible::Description), QString());
+
+    start->click();
+    QCOMPARE(lottery_window()->focusWidget(), lottery_window());
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("연금복권 추첨기"));
+    QCOMPARE(window->text(QAccessible::Description), QStringLiteral("추첨 중"));
+    QCOMPARE(interface_of(QStringLiteral("reset_button"))->text(QAccessible::Description),
+             QString());
+
+    QTRY_VERIFY_WITH_TIMEOUT(reset->isEnabled(), 20000);
+    const ExpectedDraw result = expected_draw(ever_changing_seed);
+    QCOMPARE(lottery_window()->focusWidget(), reset);
+    QCOMPARE(window->text(QAccessible::Description), QString());
+    QCOMPARE(interface_of(QStringLiteral("reset_button"))->text(QAccessible::Description),
+             result.jo + QStringLiteral("조 ") + result.digits.join(QLatin1Char(' ')));
+
+    reset->click();
+    QCOMPARE(interface_of(QStringLiteral("reset_button"))->text(QAccessible::Description),
+             QString());
 }
 
 QTEST_MAIN(TestAccessibility)

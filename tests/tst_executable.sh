@@ -8,14 +8,8 @@ website_url=$2
 # shellcheck source=SCRIPTDIR/../scripts/lib/sandbox.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/sandbox.sh"
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-now() { date +%s.%N; }
-elapsed() { awk "BEGIN { printf \"%.3f\", $2 - $1 }"; }
-less_than() { awk "BEGIN { exit !($1 < $2) }"; }
+# shellcheck source=shell_support.sh
+. "$(dirname "$0")/shell_support.sh"
 openings() { [ -e "$work/opened" ] && wc -l < "$work/opened" || echo 0; }
 
 # Starts the program with options it must ignore (Qt's own among them) and waits for its window.
@@ -56,7 +50,8 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
 echo "# exit during a draw ends the program at once and opens nothing"
 xdotool key space # the start button has the focus
 sleep 2           # well inside the draw
-xdotool key space # the disabled start button handed the focus to the exit button
+xdotool key space # the window holds the focus; nothing happens
+xdotool key Tab space # the exit button is the one Tab reaches
 pressed_at=$(now)
 wait_for_end 5
 exit_time=$(elapsed "$pressed_at" "$ended_at")

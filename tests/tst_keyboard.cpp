@@ -17,12 +17,21 @@ QString focused_name()
     return focus ? focus->objectName() : QString();
 }
 
-// Notes every moment at which the keyboard focus rests on a disabled button: when a button
-// gains the focus and when a button is enabled or disabled.
-class DisabledFocusWatch : public QObject
+// Every key that presses a focused button, for a _data() table.
+void add_pressing_keys()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("return") << int(Qt::Key_Return);
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+}
+
+// Notes every moment at which the keyboard focus rests on a disabled button, or on the exit
+// button: when a button gains the focus and when a button is enabled or disabled.
+class StrayFocusWatch : public QObject
 {
 public:
-    DisabledFocusWatch()
+    StrayFocusWatch()
     {
         for (const char *name : {"start_button", "reset_button", "exit_button"})
             button(name)->installEventFilter(this);
@@ -34,7 +43,7 @@ protected:
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::EnabledChange) {
             QWidget *focus = QApplication::focusWidget();
-            if (focus && !focus->isEnabled())
+            if (focus && (!focus->isEnabled() || focus == button("exit_button")))
                 seen << focus->objectName() + QStringLiteral(" on ") + watched->objectName();
         }
         return false;
@@ -54,6 +63,10 @@ private slots:
     void tab_visits_the_enabled_buttons_only();
     void a_key_presses_the_focused_button_data();
     void a_key_presses_the_focused_button();
+    void a_held_key_presses_once_data();
+    void a_held_key_presses_once();
+    void during_a_draw_keys_press_nothing_data();
+    void during_a_draw_keys_press_nothing();
     void a_whole_draw_with_keys_alone_data();
     void a_whole_draw_with_keys_alone();
 
@@ -77,18 +90,27 @@ void TestKeyboard::cleanup()
 
 void TestKeyboard::tab_visits_the_enabled_buttons_only_data()
 {
+    // Where the focus rests in each state, and where four presses of Tab take it. With one or
+    // two enabled buttons, four presses of Shift+Tab from there take it the same way.
     QTest::addColumn<QString>("state");
-    QTest::addColumn<QStringList>("forward");
-    QTest::newRow("idle") << "idle" << QStringList{"start_button", "exit_button"};
-    // The start button lost the focus to the next enabled button when it was disabled.
-    QTest::newRow("drawing") << "drawing" << QStringList{"exit_button"};
-    QTest::newRow("finished") << "finished" << QStringList{"reset_button", "exit_button"};
+    QTest::addColumn<QString>("resting");
+    QTest::addColumn<QStringList>("visits");
+    const QStringList idle{"exit_button", "start_button"};
+    const QStringList finished{"exit_button", "reset_button"};
+    QTest::newRow("idle") << "idle"
+                          << "start_button" << idle + idle;
+    // The window holds the focus: the exit button is one Tab away, never the focus by itself.
+    QTest::newRow("drawing") << "drawing"
+                             << "root" << QStringList(4, "exit_button");
+    QTest::newRow("finished") << "finished"
+                              << "reset_button" << finished + finished;
 }
 
 void TestKeyboard::tab_visits_the_enabled_buttons_only()
 {
     QFETCH(QString, state);
-    QFETCH(QStringList, forward);
+    QFETCH(QString, resting);
+    QFETCH(QStringList, visits);
     // In the drawing state the last pause outlasts the test, so the draw stays under way.
     make_active_simulator(state == QLatin1String("drawing") ? quick_pauses(1ms, 60s)
                                                             : quick_pauses(1ms, 1ms));
@@ -96,26 +118,21 @@ void TestKeyboard::tab_visits_the_enabled_buttons_only()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     if (state == QLatin1String("finished"))
         QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
-    QCOMPARE(focused_name(), forward.front());
+    QCOMPARE(focused_name(), resting);
 
-    // Twice round the cycle each way, starting from the focused button.
-    const qsizetype cycle = forward.size();
-    for (const bool tab : {true, false}) {
-        for (qsizetype step = 1; step <= 2 * cycle; ++step) {
-            QTest::keyClick(QApplication::focusWidget(), tab ? Qt::Key_Tab : Qt::Key_Backtab);
-            const qsizetype at = tab ? step % cycle : (cycle - step % cycle) % cycle;
-            QCOMPARE(focused_name(), forward[at]);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QStringList seen;
+        for (qsizetype step = 0; step < visits.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            seen << focused_name();
         }
+        QCOMPARE(seen, visits);
     }
-    QCOMPARE(focused_name(), forward.front());
 }
 
 void TestKeyboard::a_key_presses_the_focused_button_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("space") << int(Qt::Key_Space);
-    QTest::newRow("return") << int(Qt::Key_Return);
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    add_pressing_keys();
 }
 
 void TestKeyboard::a_key_presses_the_focused_button()
@@ -135,18 +152,57 @@ void TestKeyboard::a_key_presses_the_focused_button()
     QVERIFY(!button("start_button")->isEnabled());
 }
 
+void TestKeyboard::a_held_key_presses_once_data()
+{
+    add_pressing_keys();
+}
+
+void TestKeyboard::a_held_key_presses_once()
+{
+    QFETCH(int, key);
+    make_active_simulator(quick_pauses(1ms, 60s));
+    QPushButton *start = button("start_button");
+    QSignalSpy clicks(start, &QPushButton::clicked);
+    // A key held down, as a switch device that repeats sends it.
+    for (const bool repeat : {false, true, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    QCOMPARE(clicks.count(), 1);
+}
+
+void TestKeyboard::during_a_draw_keys_press_nothing_data()
+{
+    add_pressing_keys();
+}
+
+void TestKeyboard::during_a_draw_keys_press_nothing()
+{
+    // An impatient second press, or a third, must not end the program in the middle of a draw.
+    QFETCH(int, key);
+    make_active_simulator(quick_pauses(1ms, 60s));
+    QSignalSpy exits(button("exit_button"), &QPushButton::clicked);
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(focused_name(), QStringLiteral("root"));
+    QCOMPARE(exits.count(), 0);
+    QVERIFY(lottery_window()->isVisible());
+    QVERIFY(!button("start_button")->isEnabled());
+    QVERIFY(!button("reset_button")->isEnabled());
+}
+
 void TestKeyboard::a_whole_draw_with_keys_alone_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("space") << int(Qt::Key_Space);
-    QTest::newRow("return") << int(Qt::Key_Return);
+    add_pressing_keys();
 }
 
 void TestKeyboard::a_whole_draw_with_keys_alone()
 {
     QFETCH(int, key);
     make_active_simulator(quick_pauses(2ms, 5ms));
-    DisabledFocusWatch watch;
+    StrayFocusWatch watch;
     const QStringList all_zeros(7, QStringLiteral("0"));
 
     for (int draw = 0; draw < 2; ++draw) {

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Gives `window` the accessible role of a window. Qt gives a plain top-level widget the role of
+// a filler, and screen readers then find no window to take its title from.
+void set_window_role(QWidget *window);

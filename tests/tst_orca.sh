@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Runs the real program with the keyboard alone while the real Orca screen reader listens, and
+# checks what Orca sends to speech at each step of a draw.
+# Usage: tst_orca.sh PROGRAM, with DISPLAY set (xvfb-run). Exits 77 when Orca cannot run here.
+set -euo pipefail
+
+program=$1
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+# Orca's own Python, not whichever python3 comes first on PATH.
+python=/usr/bin/python3
+for tool in orca speech-dispatcher dbus-run-session xdotool script "$python"; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+"$python" -c 'import pyatspi, speechd' 2>/dev/null || skip "Orca's Python modules are missing"
+[ -x /usr/lib/speech-dispatcher-modules/sd_dummy ] ||
+    skip "speech-dispatcher's dummy output is missing"
+
+# Everything runs in a D-Bus session of its own, with a home and runtime directory of its own,
+# and a browser opener that opens nothing.
+if [ -z "${LOTTERY_ORCA_SESSION:-}" ]; then
+    # shellcheck source=SCRIPTDIR/../scripts/lib/sandbox.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/sandbox.sh"
+    mkdir "$work/home"
+    status=0
+    env LOTTERY_ORCA_SESSION="$work" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
+        GSETTINGS_BACKEND=memory dbus-run-session -- "$0" "$@" \
+        2> >(grep -v -e 'Failed to set fd limit' -e 'ctivat' >&2) || status=$?
+    exit "$status"
+fi
+
+work=$LOTTERY_ORCA_SESSION
+log=$work/orca.log
+pid=
+orca_pid=
+# Ends a process this test started, waiting up to 5 s for it to go before it is killed.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    timeout 5 tail --pid="$1" -f /dev/null || kill -9 "$1" 2>/dev/null
+    return 0
+}
+cleanup() {
+    [ -z "$pid" ] || stop "$pid"
+    [ -z "$orca_pid" ] || stop "$orca_pid"
+    # Orca's speech client started it; it does not end with the D-Bus session.
+    local speechd_pid
+    speechd_pid=$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid" 2>/dev/null) || true
+    [ -z "$speechd_pid" ] || stop "$speechd_pid"
+}
+trap cleanup EXIT
+
+# Speech goes through speech-dispatcher to its dummy output, which plays into ALSA's null device.
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
+cat > "$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
+LogLevel 3
+LogDir "$work"
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+CONF
+
+# shellcheck source=shell_support.sh
+. "$(dirname "$0")/shell_support.sh"
+
+# Orca writes its debug log to a file in large blocks, but to a terminal line by line: it gets
+# a terminal of its own, which script(1) copies to the log as it goes.
+LANGUAGE=ko script -q -f -c "echo \$\$ > '$work/orca.pid'; exec orca --debug-file /dev/tty \
+    > '$work/orca.out' 2>&1" "$log" > /dev/null < /dev/null &
+# What Orca has sent to speech, one utterance a line: after line $1 of the log, up to line $2.
+spoken_after() {
+    sed -n "$(($1 + 1)),${2:-\$}p" "$log" | tr -d '\r' |
+        sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( *{.*}\| voice=.*\|None\)\?$/\1/p"
+}
+lines() { wc -l < "$log"; }
+# Waits up to $3 seconds for speech after line $1 that matches the extended regex $2.
+wait_for_speech() { wait_until "$3" spoken_matches "$1" "$2"; }
+spoken_matches() { spoken_after "$1" | tr '\n' ' ' | grep -q -E "$2"; }
+wait_until() {
+    local deadline
+    deadline=$(awk "BEGIN { printf \"%.3f\", $(now) + $1 }")
+    shift
+    while less_than "$(now)" "$deadline"; do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+started_at=$(now)
+wait_for_speech 0 . 30 || skip "Orca said nothing within 30 s: $(head -c 2000 "$work/orca.out")"
+orca_pid=$(cat "$work/orca.pid")
+echo "Orca is up after $(elapsed "$started_at" "$(now)") s"
+
+# Each step: keys, then the speech Orca must send for them, said before the next step begins.
+step_start=0
+step() {
+    local name=$1 expected=$2 timeout=$3
+    shift 3
+    step_start=$(lines)
+    [ $# = 0 ] || xdotool key --delay 50 "$@"
+    if ! wait_for_speech "$step_start" "$expected" "$timeout"; then
+        fail "$name: Orca did not say /$expected/ within $timeout s"
+    fi
+    echo "# $name: $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
+}
+
+env LANG=C.UTF-8 "$program" > "$work/program.out" 2>&1 &
+pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^연금복권 추첨기$' | head -n 1) ||
+    true
+[ -n "$window" ] || { fail "no window appeared: $(head -c 2000 "$work/program.out")"; exit 1; }
+xdotool windowfocus --sync "$window"
+
+step "start-up" "추첨 시작" 20
+# How Orca says that the focus is on 추첨 시작, with the role in Orca's language.
+start_focused=$(spoken_after "$step_start" | grep -m 1 '^추첨 시작') || true
+step "Tab" "종료" 10 Tab
+step "Tab" "추첨 시작" 10 Tab
+step "Shift+Tab" "종료" 10 shift+Tab
+step "Shift+Tab" "추첨 시작" 10 shift+Tab
+
+result_pattern='[1-9]조( [0-9]){6}'
+step "Space on 추첨 시작" "추첨 중" 10 space
+draw_start=$step_start
+# The whole draw takes about 11.5 s; the sanitizers' builds are slower.
+step "end of the draw" "다시 추첨.*$result_pattern" 45
+draw_end=$step_start
+during_draw=$(spoken_after "$draw_start" "$draw_end")
+grep -q '종료' <<< "$during_draw" && fail "the focus fell to 종료 during the draw: $during_draw"
+grep -q '[0-9]' <<< "$during_draw" && fail "spins were spoken during the draw: $during_draw"
+
+# Orca's own keys stay Orca's: keypad Enter is Where Am I.
+step "keypad Enter (Where Am I)" "다시 추첨.*$result_pattern" 10 KP_Enter
+orca_keys=$step_start
+on_finish=$(spoken_after "$draw_end" "$orca_keys")
+[ "$(grep -c -E "$result_pattern" <<< "$on_finish")" = 1 ] ||
+    fail "the result was not spoken exactly once at the end of the draw: $on_finish"
+result=$(grep -o -E "$result_pattern" <<< "$on_finish" | head -n 1) || true
+
+# Orca's "speak entire window" (flat review): keypad plus twice.
+step "flat review of the window" "종료.*Morvane 찾기" 20 KP_Add KP_Add
+review=$(spoken_after "$step_start")
+jo_line=$(grep -x -E '[1-9] 조|조 [1-9]' <<< "$review") || fail "flat review has no group line"
+digit_line=$(grep -x -E '[0-9]( [0-9]){5}' <<< "$review") || fail "flat review has no digit line"
+[ "${result%%조*}" = "${jo_line//[^0-9]/}" ] || fail "flat review reads '$jo_line' for $result"
+[ "${result#*조 }" = "$digit_line" ] || fail "flat review reads '$digit_line' for $result"
+grep -q '조 조' <<< "$review" && fail "flat review says 조 twice"
+
+# Orca+keypad Enter: the window's title. The keypad plus between keeps it from counting as a
+# second press of keypad Enter.
+step "Orca+keypad Enter (title)" "연금복권 추첨기" 10 Insert+KP_Enter
+# Return still presses the button. Had an Orca key pressed it, the focus would have moved to
+# 추첨 시작 before.
+step "Return on 다시 추첨" "추첨 시작" 10 Return
+after_orca_keys=$(spoken_after "$orca_keys" "$step_start")
+[ -n "$start_focused" ] && grep -q -x -F "$start_focused" <<< "$after_orca_keys" &&
+    fail "an Orca key pressed 다시 추첨"
+
+step "Tab" "종료" 10 Tab
+step_start=$(lines)
+xdotool key Return
+timeout 10 tail --pid="$pid" -f /dev/null || fail "Return on 종료 did not end the program"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "# Return on 종료: $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
+
+echo "the Orca test took $(elapsed "$started_at" "$(now)") s"
+[ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit "$failures"
