@@ -62,24 +62,32 @@ less_than "$exit_time" 1.0 || fail "exit during a draw took ${exit_time} s"
 check_silent "exit during a draw"
 
 echo "# exit right after a finished draw still opens the website once, then ends"
-start_program
-xdotool key space
-started_at=$(now)
-# The draw takes 11.5 s and the website opens 1.0 s later: exit in the middle of that second.
-sleep 12
-[ "$(openings)" = 0 ] || fail "the website opened before the second after the draw had passed"
-xdotool key Tab space # from the reset button to the exit button
-pressed_at=$(now)
-timeout 2 sh -c "while xdotool search --onlyvisible --name '$window_name' >/dev/null; do sleep 0.01; done" ||
-    fail "the window stayed after exit"
-hidden_at=$(now)
-wait_for_end 5
+# The draw takes 11.5 s and the website opens 1.0 s later: exit in the middle of that second. From
+# outside the draw's end cannot be seen, so a slow machine may still be drawing when exit is
+# pressed; then the program ends at once, opening nothing, and the exit comes later next time.
+status=
+for exit_after in 12.0 12.3 12.45; do
+    start_program
+    xdotool key space
+    started_at=$(now)
+    while less_than "$(elapsed "$started_at" "$(now)")" "$exit_after"; do sleep 0.01; done
+    [ "$(openings)" = 0 ] || { fail "the website opened before exit at $exit_after s"; break; }
+    xdotool key Tab space # from the reset button to the exit button
+    pressed_at=$(now)
+    timeout 2 sh -c "while xdotool search --onlyvisible --name '$window_name' >/dev/null; do sleep 0.01; done" ||
+        fail "the window stayed after exit"
+    hidden_at=$(now)
+    wait_for_end 5
+    [ "$(openings)" = 0 ] && less_than "$(elapsed "$pressed_at" "$ended_at")" 0.5 || break
+    echo "exit at $exit_after s came during the draw: the machine is slow, exit later"
+done
 [ "$status" = 0 ] || fail "status $status after exit following a draw"
 [ "$(openings)" = 1 ] || fail "$(openings) openings after a finished draw, not 1"
 if [ "$(openings)" = 1 ]; then
     read -r opened_at url < "$work/opened"
     [ "$url" = "$website_url" ] || fail "opened '$url'"
-    echo "window gone $(elapsed "$pressed_at" "$hidden_at") s after exit;" \
+    echo "exit $exit_after s after start;" \
+        "window gone $(elapsed "$pressed_at" "$hidden_at") s after exit;" \
         "website opened $(elapsed "$started_at" "$opened_at") s after start;" \
         "process ended $(elapsed "$opened_at" "$ended_at") s after the opening"
     less_than "$(elapsed "$opened_at" "$ended_at")" 0.5 || fail "the process lingered after the opening"

@@ -1,0 +1,94 @@
+#include "window_parts.h"
+
+#include "enter_button.h"
+#include "window_look.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+QFont label_font(int point_size, QFont::Weight weight)
+{
+    return {label_family(), point_size, weight};
+}
+
+QLabel *make_label(const QString &name, const QString &text, const QFont &font)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+void set_colours(QWidget *widget, const QColor &foreground, const QColor &background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, foreground);
+    if (background.isValid()) {
+        palette.setColor(QPalette::Window, background);
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
+}
+
+// Digits need not be equally wide in every font, so each box is as wide as the widest one and the
+// layout never moves while the values spin. Its size is fixed, so a new value repaints the box
+// alone instead of laying out the whole window again. Screen readers read the digit as the box's
+// name; the description says which box it is.
+QLabel *make_box(const QString &name, const QString &description, int point_size,
+                 const QColor &background)
+{
+    QLabel *box = make_label(name, QStringLiteral("0"), label_font(point_size, QFont::Bold));
+    box->setAccessibleDescription(description);
+    box->setAlignment(Qt::AlignCenter);
+    set_colours(box, Qt::white, background);
+    const QFontMetrics metrics(box->font());
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    box->setFixedSize(std::max(widest, box->sizeHint().width()), box->sizeHint().height());
+    return box;
+}
+
+QPushButton *make_button(const QString &name, const QString &text)
+{
+    auto *button = new EnterButton(text);
+    button->setObjectName(name);
+    return button;
+}
+
+// Rows and the outer frame are plain widgets: screen readers take a QFrame for a window of its
+// own and then ignore the focus moves inside it.
+QWidget *make_row(const QString &name, int gap, std::initializer_list<QWidget *> widgets)
+{
+    auto *frame = new QWidget;
+    frame->setObjectName(name);
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(gap / 2, 0, gap / 2, 0);
+    layout->setSpacing(gap);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    return frame;
+}
+
+QIcon window_icon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/%1x%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+void add_centred(QVBoxLayout *layout, QWidget *widget, int space_above, int space_below)
+{
+    if (space_above > 0)
+        layout->addSpacing(space_above);
+    layout->addWidget(widget, 0, Qt::AlignHCenter);
+    if (space_below > 0)
+        layout->addSpacing(space_below);
+}
