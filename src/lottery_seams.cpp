@@ -1,7 +1,7 @@
 #include "lottery_seams.h"
 
 #include "build_settings.h"
-#include "open_url.h"
+#include "platform.h"
 
 void LotterySeams::open_default_website()
 {

@@ -1,5 +1,5 @@
 #include "lottery_simulator.h"
-#include "process_end.h"
+#include "platform.h"
 #include "website_timer.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "open_url.h"
+#include "platform.h"
 
 #include <QDir>
 #include <QFile>

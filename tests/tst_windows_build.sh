@@ -27,8 +27,7 @@ for directory in "${qt_includes[@]}"; do qt_flags+=(-isystem "$directory"); done
 
 # Two compilers at a time: the test counts for two processors (tests/CMakeLists.txt).
 objects=()
-for file in src/open_url src/lottery_random src/thread_starter src/website_timer src/process_end \
-    tests/windows_probe; do
+for file in src/platform src/lottery_random src/thread_starter src/website_timer tests/windows_probe; do
     object=$work/$(basename "$file").o
     "$cxx" "${flags[@]}" -c "$source/$file.cpp" -o "$object" &
     objects+=("$object")

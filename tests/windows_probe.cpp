@@ -6,8 +6,7 @@
 //                             the program ends, with an abandoned draw worker still asleep; what
 //                             happens is written to the file LOG, unflushed
 #include "lottery_random.h"
-#include "open_url.h"
-#include "process_end.h"
+#include "platform.h"
 #include "website_timer.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "open_url.h"
+#include "platform.h"
 
 #ifdef _WIN32
 
@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 void open_url(const char *url) noexcept
@@ -23,9 +25,22 @@ void open_url(const char *url) noexcept
         CoUninitialize();
 }
 
+void end_process(int status)
+{
+    static_cast<void>(std::fflush(nullptr));
+    // Not quick_exit, which MinGW's runtime lacks and which ends in ExitProcess: that ends the
+    // other threads wherever they stand, then lets every library's detach code and static
+    // destructors run, and those can wait forever on a lock an ended thread held. Like _exit
+    // on POSIX systems, TerminateProcess runs nothing more.
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    std::_Exit(status); // not reached: terminating its own process does not return
+}
+
 #else
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -77,6 +92,12 @@ void open_url(const char *url) noexcept
         // No thread to spare: reap it now if it has already ended, else leave it to init.
         waitpid(child, nullptr, WNOHANG);
     }
+}
+
+void end_process(int status)
+{
+    static_cast<void>(std::fflush(nullptr));
+    std::quick_exit(status);
 }
 
 #endif

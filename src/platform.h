@@ -1,5 +1,11 @@
 #pragma once
 
+// What the program asks of the operating system; the only code that differs between systems.
+
+// Asks the operating system to open the address in the user's default web browser and returns
+// at once. Safe from any thread, also after the event loop has ended; a failure is silent.
+void open_url(const char *url) noexcept;
+
 // Ends the process at once with `status`, the same way on every platform: what the program has
 // written to stdout and stderr is flushed, then nothing else runs. No static object is
 // destroyed and no exit handler runs, so draw workers still sleeping never wake to find them
