@@ -1,5 +1,7 @@
 #include "lottery_random.h"
 
+#include "platform.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,7 +12,7 @@ namespace {
 std::mt19937 unpredictable_generator()
 {
     // A single 32-bit seed would allow only 2^32 different runs; fill the whole state instead.
-    std::random_device device;
+    std::random_device device(system_entropy_source());
     std::array<std::uint32_t, std::mt19937::state_size> words{};
     std::generate(words.begin(), words.end(), std::ref(device));
     std::seed_seq sequence(words.begin(), words.end());

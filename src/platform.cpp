@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+const char *system_entropy_source()
+{
+    return "rand_s";
+}
+
 void open_url(const char *url) noexcept
 {
     const int length = MultiByteToWideChar(CP_UTF8, 0, url, -1, nullptr, 0);
@@ -69,6 +74,11 @@ void reap_in_background(pid_t child)
 }
 
 } // namespace
+
+const char *system_entropy_source()
+{
+    return "/dev/urandom";
+}
 
 void open_url(const char *url) noexcept
 {

@@ -2,6 +2,11 @@
 
 // What the program asks of the operating system; the only code that differs between systems.
 
+// The token with which std::random_device reads the operating system's entropy source. Its
+// default in libstdc++ is the processor's RDSEED instruction, which some virtual machines let fail
+// a hundred times for every word: 12 ms of CPU for the 624 words of the seed, at every start.
+const char *system_entropy_source();
+
 // Asks the operating system to open the address in the user's default web browser and returns
 // at once. Safe from any thread, also after the event loop has ended; a failure is silent.
 void open_url(const char *url) noexcept;
