@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "draw_sequence.h"
+#include "first_frame.h"
 #include "gui_gate.h"
 #include "link_label.h"
 #include "spoken_result.h"
@@ -43,7 +44,8 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     root->setObjectName(QStringLiteral("root"));
     root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
     set_window_role(root.get());
-    root->setWindowIcon(window_icon());
+    // No frame shows the icon, and reading it costs a few percent of the start-up.
+    after_first_frame(root.get(), [window = root.get()] { window->setWindowIcon(window_icon()); });
     // Lets Wayland compositors match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     root->setFixedSize(600, 500);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -61,8 +62,12 @@ void TestDesktop::window_carries_the_installed_icon_data()
 void TestDesktop::window_carries_the_installed_icon()
 {
     QFETCH(int, size);
-    const QIcon icon = lottery_window()->windowIcon();
-    QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    QWidget *window = lottery_window();
+    // Read once the first frame is out, which it does not show.
+    QVERIFY(window->windowIcon().isNull());
+    window->show();
+    QTRY_VERIFY(window->windowIcon().availableSizes().contains(QSize(size, size)));
+    const QIcon icon = window->windowIcon();
     const QImage installed(
         QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/icons/%1x%1.png").arg(size));
     QVERIFY(!installed.isNull());

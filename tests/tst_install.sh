@@ -93,8 +93,14 @@ window=$(find_window)
 if [ -z "$window" ]; then
     fail "no window appeared: $(head -c 2000 "$work/stderr")"
 else
+    # The program sets its icon once the window's first frame is out: wait up to 10 s for it.
+    for _ in $(seq 100); do
+        xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/icon" 2>/dev/null &&
+            grep -q = "$work/icon" && break
+        sleep 0.1
+    done
     # _NET_WM_ICON holds, per picture, its width and height and then its pixels.
-    sizes=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' |
+    sizes=$(sed 's/^[^=]*= *//' "$work/icon" | tr -d ' ' |
         tr ',' '\n' | awk 'BEGIN { at = 0 } NR - 1 == at { w = $1 } NR - 1 == at + 1 {
             printf "%sx%s ", w, $1; at += 2 + w * $1 }')
     echo "window icon sizes: $sizes"
