@@ -15,7 +15,10 @@ if(TARGET Qt6::GuiPrivate)
 endif()
 if(WAYLAND_CLIENT_FOUND AND _qpa_header)
     target_compile_definitions(lottery PRIVATE PENSION_LOTTERY_WAYLAND=1)
-    target_link_libraries(lottery PRIVATE Qt6::GuiPrivate PkgConfig::WAYLAND_CLIENT)
+    # The client library's headers only: the program finds the library at run time, on Wayland
+    # only (src/wayland_fixed_size.cpp).
+    target_include_directories(lottery PRIVATE ${WAYLAND_CLIENT_INCLUDE_DIRS})
+    target_link_libraries(lottery PRIVATE Qt6::GuiPrivate ${CMAKE_DL_LIBS})
 else()
     message(WARNING "Qt's private headers (Debian: qt6-base-private-dev) or the Wayland client "
                     "library (libwayland-dev) missing: on Wayland, Qt's maximize button can end "
