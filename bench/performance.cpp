@@ -1,8 +1,13 @@
 // The performance benchmark's driver. Starts the program and the baseline window as a user
 // would, watches them from outside through the X server and /proc, runs the in-process draw
 // benchmark, and prints one Markdown table.
-// Usage: bench_performance [--start-up-only] PROGRAM BASELINE DRAW_TIMING [RUNS]   (with DISPLAY
-// set, no window manager: Xvfb as bench/run-performance starts it)
+// Usage: bench_performance [--start-up-only [--state TEXT] [--cold]] PROGRAM BASELINE DRAW_TIMING
+//        [RUNS]   (with DISPLAY set, no window manager: Xvfb as bench/run-performance starts it)
+//   --start-up-only   only the start-up rows, without the table's header
+//   --state TEXT      what the rows call the state of the machine (bench/run-performance makes
+//                     it busy); "quiet, warm" unless told, or "cold" with --cold
+//   --cold            drops the page cache before each start (as root only; otherwise one row
+//                     says the cold start was skipped)
 //   watched_process   a process started and watched from outside, through the kernel
 //   x_watcher         its window appearing and painted, through the X server
 //   start_runs        one start of the program or the baseline, to its idle period and a draw
@@ -17,43 +22,72 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 int main(int argc, char *argv[])
 try {
-    // --start-up-only: a quick look at the start-up figures alone.
-    const bool start_up_only = argc > 1 && std::string(argv[1]) == "--start-up-only";
-    if (start_up_only) {
-        --argc;
-        ++argv;
+    bool start_up_only = false;
+    bool cold = false;
+    std::optional<std::string> state;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    while (!arguments.empty() && arguments.front().starts_with("--")) {
+        const std::string option = arguments.front();
+        arguments.erase(arguments.begin());
+        if (option == "--start-up-only") {
+            start_up_only = true;
+        } else if (option == "--cold") {
+            cold = true;
+        } else if (option == "--state" && !arguments.empty()) {
+            state = arguments.front();
+            arguments.erase(arguments.begin());
+        } else {
+            arguments.clear();
+        }
     }
-    if (argc < 4) {
-        (void)std::fprintf(
-            stderr, "usage: %s [--start-up-only] PROGRAM BASELINE DRAW_TIMING [RUNS]\n", argv[0]);
+    if (arguments.size() < 3 || ((cold || state) && !start_up_only)) {
+        (void)std::fprintf(stderr,
+                           "usage: %s [--start-up-only [--state TEXT] [--cold]] PROGRAM BASELINE "
+                           "DRAW_TIMING [RUNS]\n",
+                           argv[0]);
         return 2;
     }
-    const std::vector<std::string> program{argv[1]};
+    const bool quiet = !state && !cold;
+    const std::string state_name = state.value_or(cold ? "cold" : quiet_warm);
+    const std::vector<std::string> program{arguments[0]};
     // The baseline's digit spins through a draw's updates when space is pressed.
-    const std::vector<std::string> baseline{argv[2], "--spin"};
-    const std::string draw_timing = argv[3];
-    const int runs = argc > 4 ? std::stoi(argv[4]) : 7;
+    const std::vector<std::string> baseline{arguments[1], "--spin"};
+    const std::string draw_timing = arguments[2];
+    const int runs = arguments.size() > 3 ? std::stoi(arguments[3]) : 7;
     // For QProcess, which starts xdotool and the draw benchmark.
     const QCoreApplication application(argc, argv);
 
     XWatcher x;
-    // Once each and not counted: fills the font and file caches for both alike.
-    start_and_watch(x, program, Watch::start);
-    start_and_watch(x, baseline, Watch::start);
+    if (!cold) {
+        // Once each and not counted: fills the font and file caches for both alike.
+        start_and_watch(x, program, Watch::start);
+        start_and_watch(x, baseline, Watch::start);
+    }
 
     std::vector<StartFigures> program_runs;
     std::vector<StartFigures> baseline_runs;
     if (start_up_only) {
         for (int run = 0; run < runs; ++run) {
-            program_runs.push_back(start_and_watch(x, program, Watch::start));
-            baseline_runs.push_back(start_and_watch(x, baseline, Watch::start));
+            for (int turn = 0; turn < 2; ++turn) {
+                // Alternate the order, so neither always runs on the warmer machine.
+                const bool program_turn = (run + turn) % 2 == 0;
+                if (cold && !drop_page_cache()) {
+                    print_skipped(state_name, "dropping the page cache needs root");
+                    return 0;
+                }
+                (program_turn ? program_runs : baseline_runs)
+                    .push_back(start_and_watch(x, program_turn ? program : baseline, Watch::start));
+            }
         }
-        print_start_up(program_runs, baseline_runs);
+        // Quiet and warm, the program comes as close to the floor as a window can; a busy or a
+        // cold machine may show a little more of what it does besides.
+        print_start_up(state_name, program_runs, baseline_runs, quiet ? "≤ 1.05×" : "≤ 1.10×");
         return 0;
     }
     for (int run = 0; run < runs; ++run) {

@@ -103,15 +103,26 @@ void compare_row(const std::string &figure, const std::vector<StartFigures> &pro
 
 } // namespace
 
-void print_start_up(const std::vector<StartFigures> &program,
-                    const std::vector<StartFigures> &baseline)
+void print_header()
 {
     std::printf("| figure | program | baseline | ratio | target |\n|---|---|---|---|---|\n");
-    compare_row("start-up: window mapped (ms)", program, baseline, &StartFigures::mapped_ms, 1, "");
-    compare_row("start-up: first frame painted (ms)", program, baseline, &StartFigures::painted_ms,
-                1, "≤ 1.10×");
-    compare_row("start-up: CPU time until the first frame (ms)", program, baseline,
-                &StartFigures::start_cpu_ms, 1, "");
+}
+
+void print_start_up(const std::string &state, const std::vector<StartFigures> &program,
+                    const std::vector<StartFigures> &baseline, const std::string &frame_target)
+{
+    const std::string start_up = "start-up, " + state + ": ";
+    compare_row(start_up + "window mapped (ms)", program, baseline, &StartFigures::mapped_ms, 1,
+                "");
+    compare_row(start_up + "first frame painted (ms)", program, baseline, &StartFigures::painted_ms,
+                1, frame_target);
+    compare_row(start_up + "CPU time until the first frame (ms)", program, baseline,
+                &StartFigures::start_cpu_ms, 1, "≤ 1.10×");
+}
+
+void print_skipped(const std::string &state, const std::string &reason)
+{
+    print_row("start-up, " + state, "skipped: " + reason, "", "", "");
 }
 
 void print_table(const std::vector<StartFigures> &program,
@@ -122,7 +133,8 @@ void print_table(const std::vector<StartFigures> &program,
     constexpr double pauses = values_per_draw;
     const auto row = print_row;
 
-    print_start_up(program, baseline);
+    print_header();
+    print_start_up(quiet_warm, program, baseline, "≤ 1.05×");
     compare_row("peak RSS after start-up (MiB)", program, baseline, &StartFigures::rss_started_mib,
                 1, "≤ 1.10×");
     const auto rss_drawn = field(program, &StartFigures::rss_drawn_mib);

@@ -3,11 +3,21 @@
 #include "draw_runs.h"
 #include "start_runs.h"
 
+#include <string>
 #include <vector>
 
 // The benchmark's results as one Markdown table, the program next to the baseline: median
 // (min–max) of the runs, and the median of the ratios of runs made back to back.
-void print_start_up(const std::vector<StartFigures> &program,
-                    const std::vector<StartFigures> &baseline);
+// What the start-up rows of the whole table call the state of the machine.
+inline constexpr const char *quiet_warm = "quiet, warm";
+
+void print_header();
+// The start-up rows of one state of the machine, which each row names, with the target for the
+// first frame in that state.
+void print_start_up(const std::string &state, const std::vector<StartFigures> &program,
+                    const std::vector<StartFigures> &baseline, const std::string &frame_target);
+// One row that says the start-up of `state` was not measured, and why.
+void print_skipped(const std::string &state, const std::string &reason);
+// The whole table; its start-up rows are those of a quiet machine with warm caches.
 void print_table(const std::vector<StartFigures> &program,
                  const std::vector<StartFigures> &baseline, const DrawFigures &draws);

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <optional>
 #include <thread>
 
@@ -86,4 +89,15 @@ StartFigures start_and_watch(XWatcher &x, const std::vector<std::string> &comman
     figures.rss_drawn_mib = process.peak_rss_mib();
     x.drop_events();
     return figures;
+}
+
+bool drop_page_cache()
+{
+    sync();
+    const int control = open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (control == -1)
+        return false;
+    const bool dropped = write(control, "3\n", 2) == 2;
+    close(control);
+    return dropped;
 }

@@ -28,3 +28,7 @@ enum class Watch
 };
 
 StartFigures start_and_watch(XWatcher &x, const std::vector<std::string> &command, Watch watch);
+
+// Writes what is dirty to disk and drops the page cache, so that the next start reads every file
+// from disk. False when the system refuses, as it does to anyone but root.
+bool drop_page_cache();
