@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,8 +81,13 @@ QWidget *make_row(const QString &name, int gap, std::initializer_list<QWidget *>
 QIcon window_icon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/%1x%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 48, 64}) {
+        // PNG, which Qt reads itself. Left to detect the format, the reader loads every image
+        // plugin there is, and libjpeg with one of them, to ask each whether it reads PNG.
+        QImageReader reader(QStringLiteral(":/icons/%1x%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 
