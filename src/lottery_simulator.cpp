@@ -133,7 +133,7 @@ void LotterySimulator::setup_ui()
     QObject::connect(reset_button, &QPushButton::clicked, root.get(), [this] { reset_lottery(); });
     // Closing the window ends the event loop, so the exit button and the close box are one.
     QObject::connect(exit_button, &QPushButton::clicked, root.get(), &QWidget::close);
-    QObject::connect(website_label, &LinkLabel::pressed, root.get(), [this] { open_website(); });
+    QObject::connect(website_label, &LinkLabel::clicked, root.get(), [this] { open_website(); });
     start_button->setFocus();
 }
 
