@@ -81,11 +81,14 @@ void TestWebsite::a_click_opens_once_in_every_state()
     make_simulator(simulator, quick_pauses(5ms, 10ms, 60s), recorder.opener());
     QLabel *link = label("website_label");
 
+    // A click leaves the focus where it was, as links do.
     QTest::mouseClick(link, Qt::LeftButton); // idle
     QCOMPARE(recorder.count(), 1);
+    QCOMPARE(lottery_window()->focusWidget(), button("start_button"));
     button("start_button")->click();
     QTest::mouseClick(link, Qt::LeftButton); // drawing
     QCOMPARE(recorder.count(), 2);
+    QCOMPARE(lottery_window()->focusWidget(), lottery_window());
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QTest::mouseClick(link, Qt::LeftButton); // finished; its own timer waits a minute
     QCOMPARE(recorder.count(), 3);
