@@ -121,7 +121,6 @@ void LotterySimulator::setup_ui()
         new LinkLabel(QStringLiteral("Morvane 찾기 홈페이지: ") + QString::fromUtf8(website_url));
     website_label->setObjectName(QStringLiteral("website_label"));
     website_label->setTextFormat(Qt::PlainText);
-    website_label->setAccessibleDescription(QString::fromUtf8(website_url));
     website_label->setFont(footer_font);
     set_colours(website_label, QColor(0x00, 0x00, 0xFF));
     website_label->setCursor(Qt::PointingHandCursor);

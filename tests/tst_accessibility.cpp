@@ -102,7 +102,7 @@ void TestAccessibility::controls_are_named_data()
     QTest::newRow("link") << "website_label" << QAccessible::Link
                           << QStringLiteral("Morvane 찾기 홈페이지: ") +
                                  QString::fromUtf8(website_url)
-                          << QString::fromUtf8(website_url);
+                          << QString();
 }
 
 void TestAccessibility::controls_are_named()
