@@ -126,11 +126,14 @@ step "Tab" "종료" 10 Tab
 link_text="Morvane 찾기 홈페이지: $website_url"
 step "Tab" "Morvane 찾기" 10 Tab
 link_spoken=$(spoken_after "$step_start")
-grep -q -F "$link_text 링크" <<< "$link_spoken" || fail "the link is not said as a link: $link_spoken"
+grep -q -F "$link_text 링크" <<< "$link_spoken" ||
+    fail "the link is not said as a link: $link_spoken"
 grep -q -x -F "$website_url" <<< "$link_spoken" && fail "the address is said twice: $link_spoken"
 
-# Each way of activating the link opens the website once, and nothing else happens.
+# Each way of activating the link opens the website once: each waits for its opening, and the
+# count is checked again once Orca has said the next step.
 openings() { [ -e "$work/opened" ] && wc -l < "$work/opened" || echo 0; }
+test_openings() { [ "$(openings)" -ge "$1" ]; }
 activate() {
     local name=$1 expected=$2
     shift 2
@@ -140,7 +143,6 @@ activate() {
         fail "$name: $(openings) openings of the website, not $expected"
     echo "# $name: $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
 }
-test_openings() { [ "$(openings)" -ge "$1" ]; }
 # The way a focused link is activated from the keyboard: Orca passes Return on to the program.
 activate "Return on the link" 1 xdotool key Return
 # Orca's own command for a click on the focus: keypad slash.
