@@ -61,7 +61,8 @@ LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent
     // Room beside the text for the focus indicator. The line stays centred, so the text stays
     // where it is.
     setContentsMargins(focus_room, 0, focus_room, 0);
-    // Qt keeps one copy of each factory; it is asked only once a screen reader is listening.
+    // Cheap at start-up: Qt keeps one copy of each factory and asks it only when something asks
+    // for the line's interface, in the program once a screen reader listens.
     QAccessible::installFactory(link_interface);
 }
 
@@ -105,7 +106,8 @@ void LinkLabel::keyPressEvent(QKeyEvent *event)
         QLabel::keyPressEvent(event);
         return;
     }
-    // A held key opens the link once.
+    // Handled as the line receives the key, not as a shortcut: a screen reader sees every key
+    // first and keeps its own. A held key opens the link once.
     if (!event->isAutoRepeat())
         click();
     event->accept();
@@ -117,7 +119,6 @@ void LinkLabel::paintEvent(QPaintEvent *event)
     if (!hasFocus())
         return;
     QPainter painter(this);
-    QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
-    painter.setPen(pen);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
