@@ -1,9 +1,7 @@
 #include "lottery_simulator.h"
 #include "support.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
 
@@ -139,14 +137,10 @@ void TestWebsite::the_link_opens_once_per_click()
         const QPoint point = step.where == Where::off_the_link
                                  ? QPoint(link->width() / 2, link->height() + 20)
                                  : target->rect().center();
-        if (step.action == QTest::MouseMove) {
-            // Moves with a button held; QTest::mouseMove moves the cursor only.
-            QMouseEvent move(QEvent::MouseMove, point, link->mapToGlobal(point), Qt::NoButton,
-                             step.button, Qt::NoModifier);
-            QApplication::sendEvent(link, &move);
-        } else {
-            QTest::mouseEvent(step.action, target, step.button, Qt::NoModifier, point);
-        }
+        // A move changes no button: the buttons held come with it.
+        const bool move = step.action == QTest::MouseMove;
+        QTest::mouseEvent(step.action, target, move ? Qt::NoButton : step.button, Qt::NoModifier,
+                          point);
     }
     QCOMPARE(recorder.count(), openings);
 }
