@@ -138,7 +138,7 @@ activate() {
     local name=$1 expected=$2
     shift 2
     step_start=$(lines)
-    "$@"
+    "$@" || fail "$name: $* failed"
     wait_until 15 test_openings "$expected" ||
         fail "$name: $(openings) openings of the website, not $expected"
     echo "# $name: $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
