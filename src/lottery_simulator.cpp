@@ -44,8 +44,6 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
     set_window_role(root.get());
     root->setWindowIcon(window_icon());
-    // Lets Wayland compositors match the window to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     root->setFixedSize(600, 500);
     keep_fixed_size_on_wayland(root.get());
     setup_ui();

@@ -3,7 +3,7 @@
 #include "draw_rules.h"
 #include "lottery_random.h"
 #include "lottery_simulator.h"
-#include "lottery_window.h"
+#include "window_lookup.h"
 
 #include <QObject>
 #include <QStringList>
