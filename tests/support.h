@@ -2,7 +2,9 @@
 
 #include "draw_rules.h"
 #include "lottery_random.h"
+#include "lottery_seams.h"
 #include "lottery_simulator.h"
+#include "thread_starter.h"
 #include "window_lookup.h"
 
 #include <QObject>
@@ -40,6 +42,31 @@ void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pau
 void make_simulator(
     std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses,
     std::function<void()> open_website = [] {});
+void make_simulator(std::unique_ptr<LotterySimulator> &simulator, LotterySeams seams);
+
+// Starts each worker, the website timers too, on a detached thread as the program does, and
+// counts those that have not yet returned, so that a test can wait until every one has ended.
+class WorkerWatch
+{
+public:
+    ThreadStarter starter() const;
+    int started() const;
+    // Waits until every worker started so far has returned, then runs what they queued for the
+    // GUI thread; false when one is still running after the timeout, or what they queued started
+    // another.
+    bool wait_until_all_ended(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
+private:
+    struct Count
+    {
+        mutable std::mutex mutex;
+        int started = 0;
+        int running = 0;
+    };
+    bool all_ended() const;
+
+    std::shared_ptr<Count> count = std::make_shared<Count>();
+};
 
 // Stands in for the browser: records when the website was opened, from any thread.
 class OpenRecorder

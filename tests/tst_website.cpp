@@ -136,11 +136,15 @@ void TestWebsite::each_finished_draw_opens_once_a_second_later()
 
 void TestWebsite::an_abandoned_draw_opens_nothing()
 {
-    make_simulator(simulator, quick_pauses(1ms, 2ms, 10ms), recorder.opener());
+    const WorkerWatch workers;
+    make_simulator(simulator, LotterySeams{.pauses = quick_pauses(1ms, 2ms, 10ms),
+                                           .open_website = recorder.opener(),
+                                           .start_thread = workers.starter()});
     button("start_button")->click();
     simulator.reset();
-    // Longer than the abandoned draw and its timer would have taken together.
-    QTest::qWait(800);
+    // The abandoned draw's workers have all returned, and a timer of its own would be one more.
+    QVERIFY2(workers.wait_until_all_ended(), "a worker of the abandoned draw never ended");
+    QVERIFY(workers.started() >= 1);
     QCOMPARE(recorder.count(), 0);
 }
 
