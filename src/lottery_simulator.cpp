@@ -126,6 +126,10 @@ void LotterySimulator::setup_ui()
     add_centred(info_layout, website_label, 0, 0);
     add_centred(main_layout, info_frame, 20, 0);
     main_layout->addStretch(1);
+    // The build settings can make a footer line wider than the window.
+    const QMargins margins = main_layout->contentsMargins();
+    for (QLabel *line : info_frame->findChildren<QLabel *>())
+        fit_line_to_width(line, root->width() - margins.left() - margins.right());
 
     QObject::connect(start_button, &QPushButton::clicked, root.get(), [this] { start_lottery(); });
     QObject::connect(reset_button, &QPushButton::clicked, root.get(), [this] { reset_lottery(); });
