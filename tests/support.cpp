@@ -33,6 +33,11 @@ DrawPauses quick_pauses(std::chrono::milliseconds spin, std::chrono::millisecond
     return {spin, final_pause, spin, final_pause, website_delay};
 }
 
+LotteryRandom seeded_random(unsigned seed)
+{
+    return LotteryRandom(std::mt19937(seed));
+}
+
 void make_simulator(std::unique_ptr<LotterySimulator> &simulator, LotterySeams seams)
 {
     simulator.reset();
@@ -42,9 +47,9 @@ void make_simulator(std::unique_ptr<LotterySimulator> &simulator, LotterySeams s
 
 void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses, unsigned seed)
 {
-    make_simulator(simulator, LotterySeams{.pauses = pauses,
-                                           .random = LotteryRandom(std::mt19937(seed)),
-                                           .open_website = [] {}});
+    make_simulator(
+        simulator,
+        LotterySeams{.pauses = pauses, .random = seeded_random(seed), .open_website = [] {}});
 }
 
 void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses,

@@ -35,6 +35,9 @@ QStringList box_texts();
 DrawPauses quick_pauses(std::chrono::milliseconds spin, std::chrono::milliseconds final_pause,
                         std::chrono::milliseconds website_delay = std::chrono::milliseconds(1000));
 
+// A generator that draws from std::mt19937(seed), the same values on every run.
+LotteryRandom seeded_random(unsigned seed);
+
 // Replaces simulator with a new one and shows its window; the old one goes first, so that
 // lottery_window() finds the new window. With a seed it draws from std::mt19937(seed), otherwise
 // from the system's entropy; unless told otherwise it opens nothing.

@@ -121,7 +121,7 @@ void TestDrawCycle::start_while_drawing_changes_nothing()
     // Long enough pauses that the draw is still under way after its first value, as above.
     const WorkerWatch workers;
     make_simulator(simulator, LotterySeams{.pauses = quick_pauses(40ms, 60ms),
-                                           .random = LotteryRandom(std::mt19937(2)),
+                                           .random = seeded_random(2),
                                            .open_website = [] {},
                                            .start_thread = workers.starter()});
     QueuedCallRecorder recorder(lottery_window());
@@ -185,7 +185,7 @@ void TestDrawCycle::destroying_the_window_mid_draw_is_safe()
     const WorkerWatch workers;
     for (const auto moment : {0ms, 10ms, 60ms}) {
         make_simulator(simulator, LotterySeams{.pauses = quick_pauses(2ms, 4ms),
-                                               .random = LotteryRandom(std::mt19937(4)),
+                                               .random = seeded_random(4),
                                                .open_website = [] {},
                                                .start_thread = workers.starter()});
         button("start_button")->click();
