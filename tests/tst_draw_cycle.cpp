@@ -58,9 +58,9 @@ void TestDrawCycle::cleanup()
 
 void TestDrawCycle::buttons_follow_idle_drawing_finished_idle()
 {
-    // Pauses long enough that the draw is still under way when its first value has shown, even
-    // after a stall of the GUI thread on a loaded machine under a sanitizer.
-    make_simulator(simulator, quick_pauses(40ms, 60ms), 1);
+    // Pauses that make the draw last about 2.4 s, so that it is still under way when its first
+    // value has shown, even after a stall of the GUI thread on a loaded machine under a sanitizer.
+    make_simulator(simulator, quick_pauses(20ms, 30ms), 1);
     const ButtonStates idle{true, false, true};
     const ButtonStates drawing{false, false, true};
     const ButtonStates finished{false, true, true};
@@ -118,9 +118,9 @@ void TestDrawCycle::every_update_shows_in_order()
 
 void TestDrawCycle::start_while_drawing_changes_nothing()
 {
-    // Long enough pauses that the draw is still under way after its first value, as above.
+    // A draw of about 2.4 s, still under way after its first value, as above.
     const WorkerWatch workers;
-    make_simulator(simulator, LotterySeams{.pauses = quick_pauses(40ms, 60ms),
+    make_simulator(simulator, LotterySeams{.pauses = quick_pauses(20ms, 30ms),
                                            .random = seeded_random(2),
                                            .open_website = [] {},
                                            .start_thread = workers.starter()});
