@@ -44,8 +44,6 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
     set_window_role(root.get());
     root->setWindowIcon(window_icon());
-    // Lets Wayland compositors match the window to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     root->setFixedSize(600, 500);
     keep_fixed_size_on_wayland(root.get());
     setup_ui();
@@ -127,6 +125,10 @@ void LotterySimulator::setup_ui()
     add_centred(info_layout, website_label, 0, 0);
     add_centred(main_layout, info_frame, 20, 0);
     main_layout->addStretch(1);
+    // The build settings can make a footer line wider than the window.
+    const QMargins margins = main_layout->contentsMargins();
+    for (QLabel *line : info_frame->findChildren<QLabel *>())
+        fit_line_to_width(line, root->width() - margins.left() - margins.right());
 
     QObject::connect(start_button, &QPushButton::clicked, root.get(), [this] { start_lottery(); });
     QObject::connect(reset_button, &QPushButton::clicked, root.get(), [this] { reset_lottery(); });

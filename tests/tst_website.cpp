@@ -181,7 +181,10 @@ void TestWebsite::link_press_during_a_draw_leaves_the_draw_alone()
 
 void TestWebsite::each_finished_draw_opens_once_a_second_later()
 {
-    make_simulator(simulator, quick_pauses(1ms, 2ms), recorder.opener());
+    const WorkerWatch workers;
+    make_simulator(simulator, LotterySeams{.pauses = quick_pauses(1ms, 2ms),
+                                           .open_website = recorder.opener(),
+                                           .start_thread = workers.starter()});
     auto *finish_clock = new EnabledClock(button("reset_button"));
 
     draw_to_the_end();
@@ -191,8 +194,9 @@ void TestWebsite::each_finished_draw_opens_once_a_second_later()
     draw_to_the_end();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.count(), 2, 5000);
 
-    // Nothing more follows: each draw has exactly one timer.
-    QTest::qWait(1500);
+    // Nothing more follows: each draw has exactly one timer, and every one has ended.
+    QVERIFY2(workers.wait_until_all_ended(), "a worker or a timer never ended");
+    QCOMPARE(workers.started(), 6); // per draw its group and digit workers and one timer
     QCOMPARE(recorder.count(), 2);
     const auto opened = recorder.times();
     QCOMPARE(finish_clock->times.size(), std::size_t(2));
@@ -205,11 +209,15 @@ void TestWebsite::each_finished_draw_opens_once_a_second_later()
 
 void TestWebsite::an_abandoned_draw_opens_nothing()
 {
-    make_simulator(simulator, quick_pauses(1ms, 2ms, 10ms), recorder.opener());
+    const WorkerWatch workers;
+    make_simulator(simulator, LotterySeams{.pauses = quick_pauses(1ms, 2ms, 10ms),
+                                           .open_website = recorder.opener(),
+                                           .start_thread = workers.starter()});
     button("start_button")->click();
     simulator.reset();
-    // Longer than the abandoned draw and its timer would have taken together.
-    QTest::qWait(800);
+    // The abandoned draw's workers have all returned, and a timer of its own would be one more.
+    QVERIFY2(workers.wait_until_all_ended(), "a worker of the abandoned draw never ended");
+    QVERIFY(workers.started() >= 1);
     QCOMPARE(recorder.count(), 0);
 }
 
