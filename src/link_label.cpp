@@ -21,6 +21,9 @@ public:
     {
         if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
             return static_cast<const LinkLabel *>(widget())->text();
+        // Not the tooltip, Qt's fallback: a shortened line's tooltip repeats its name.
+        if (type == QAccessible::Description)
+            return widget()->accessibleDescription();
         return QAccessibleWidget::text(type);
     }
 

@@ -53,6 +53,7 @@ private slots:
     void the_notice_shows_the_name_as_it_is();
     void a_line_that_fits_stays_as_it_is();
     void the_link_opens_the_whole_address();
+    void the_link_says_its_text_once();
 
 private:
     std::unique_ptr<LotterySimulator> simulator;
@@ -145,6 +146,17 @@ void TestUnusualSettings::the_link_opens_the_whole_address()
     QFile received(args);
     QVERIFY(received.open(QIODevice::ReadOnly));
     QCOMPARE(received.readAll(), "1\n" + expected_url().toUtf8() + "\n");
+}
+
+// A screen reader says a link's name and then its description, which Qt takes from the tooltip
+// when there is none.
+void TestUnusualSettings::the_link_says_its_text_once()
+{
+    QAccessibleInterface *link =
+        QAccessible::queryAccessibleInterface(label(QStringLiteral("website_label")));
+    QVERIFY(link);
+    QCOMPARE(link->text(QAccessible::Name), link_prefix + expected_url());
+    QCOMPARE(link->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(TestUnusualSettings)
