@@ -9,8 +9,8 @@
 #include "gui_gate.h"
 #include "lottery_seams.h"
 #include "lottery_simulator.h"
-#include "lottery_window.h"
 #include "website_timer.h"
+#include "window_lookup.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -6,25 +6,63 @@ set(author_name "Morvane" CACHE STRING "Author named in the freeware notice")
 set(contact_email "morvane@morvane.example" CACHE STRING
     "Author's e-mail address, the contact of the packages")
 
-# The address reaches a C++ literal, a label and the browser opener, so it must be a plain
-# absolute web address: printable ASCII without spaces, quotes or backslashes.
-if(NOT website_url MATCHES "^https?://[]!#-&(-[^-~]+$")
-    message(FATAL_ERROR
-        "website_url must be an absolute http:// or https:// address without white space, "
-        "quotes, backslashes or control characters; got: '${website_url}'")
-endif()
+# The address reaches a label, the browser opener and, with the author's name, the packages'
+# text files, so it must be a plain absolute web address: printable ASCII without spaces, quotes
+# or backslashes.
+function(check_website_url value)
+    if(NOT value MATCHES "^https?://[]!#-&(-[^-~]+$")
+        message(FATAL_ERROR
+            "website_url must be an absolute http:// or https:// address without white space, "
+            "quotes, backslashes or control characters; got: '${value}'")
+    endif()
+endfunction()
 
-string(ASCII 1 _first_control)
-string(ASCII 31 _last_control)
-string(ASCII 127 _delete)
-if(author_name STREQUAL "" OR author_name MATCHES "[${_first_control}-${_last_control}${_delete}]")
-    message(FATAL_ERROR "author_name must be a non-empty line of text without control characters")
-endif()
-
-string(REPLACE "\\" "\\\\" author_name_literal "${author_name}")
-string(REPLACE "\"" "\\\"" author_name_literal "${author_name_literal}")
+# The name is shown in the window and written into the .deb's Maintainer field and copyright
+# file, which must be UTF-8. Checked on its bytes in hexadecimal, two digits each: a character
+# is one of the well-formed UTF-8 sequences (no overlong forms, no surrogates, nothing past
+# U+10FFFF).
+function(check_author_name value)
+    string(HEX "${value}" hex)
+    string(TOLOWER "${hex}" hex)
+    set(byte "[0-9a-f][0-9a-f]")
+    set(tail "[89ab][0-9a-f]")
+    string(JOIN "|" character "[0-7][0-9a-f]" "c[2-9a-f]${tail}" "d[0-9a-f]${tail}"
+           "e0[ab][0-9a-f]${tail}" "e[1-9a-cef]${tail}${tail}" "ed[89][0-9a-f]${tail}"
+           "f0[9ab][0-9a-f]${tail}${tail}" "f[1-3]${tail}${tail}${tail}" "f48[0-9a-f]${tail}${tail}")
+    if(NOT hex MATCHES "^(${character})*$")
+        string(REGEX REPLACE "(${byte})" "\\1 " bytes "${hex}")
+        string(STRIP "${bytes}" bytes)
+        message(FATAL_ERROR "author_name must be valid UTF-8 text; its bytes are: ${bytes}")
+    endif()
+    # C0 controls and DEL, then the C1 controls U+0080 to U+009F.
+    if(hex STREQUAL "" OR hex MATCHES "^(${byte})*([01][0-9a-f]|7f|c2[89][0-9a-f])")
+        message(FATAL_ERROR "author_name must be a non-empty line of text without control "
+                            "characters; got: '${value}'")
+    endif()
+endfunction()
 
 # The address ends up in the Maintainer field as "author_name <contact_email>".
-if(NOT contact_email MATCHES "^[^][ \t<>@,()\"]+@[^][ \t<>@,()\"]+\\.[^][ \t<>@,()\"]+$")
-    message(FATAL_ERROR "contact_email must be one plain e-mail address; got: '${contact_email}'")
-endif()
+function(check_contact_email value)
+    if(NOT value MATCHES "^[^][ \t<>@,()\"]+@[^][ \t<>@,()\"]+\\.[^][ \t<>@,()\"]+$")
+        message(FATAL_ERROR "contact_email must be one plain e-mail address; got: '${value}'")
+    endif()
+endfunction()
+
+# A C++ string literal of `text` with every byte written as an escape, so that nothing in the
+# text can end the literal, start an escape of its own or form a trigraph.
+function(cxx_string_literal text output_variable)
+    string(HEX "${text}" hex)
+    string(REGEX REPLACE "([0-9a-fA-F][0-9a-fA-F])" "\\\\x\\1" escaped "${hex}")
+    set(${output_variable} "\"${escaped}\"" PARENT_SCOPE)
+endfunction()
+
+# Writes the header that compiles the two settings into the program.
+function(write_build_settings output website_url author_name)
+    cxx_string_literal("${website_url}" website_url_literal)
+    cxx_string_literal("${author_name}" author_name_literal)
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/build_settings.h.in ${output} @ONLY)
+endfunction()
+
+check_website_url("${website_url}")
+check_author_name("${author_name}")
+check_contact_email("${contact_email}")

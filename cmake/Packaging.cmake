@@ -86,5 +86,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-noto-cjk | fonts-nanum | fonts-unfonts-core, xdg-utils")
+# Without Qt's Wayland plugin the program runs through XWayland on a Wayland desktop, where its
+# own Wayland code is never used.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 
 include(CPack)

@@ -2,17 +2,30 @@
 
 #include <QLabel>
 
-// A label that reports presses of the left mouse button, for the footer's link line.
+// The footer's link line. It opens the way links and buttons do: once per click of the left
+// button, on the release inside the line of a press that began on it, and from the keyboard
+// with Return, keypad Enter or Space once it has the focus, which Tab gives it. Screen readers
+// meet it as a link with an action that opens it.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    using QLabel::QLabel;
+    explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
+
+    // Opens the link as a click does.
+    void click();
 
 signals:
-    void pressed();
+    void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool pressed_here = false;
 };

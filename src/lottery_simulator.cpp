@@ -46,8 +46,6 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     set_window_role(root.get());
     // No frame shows the icon, and reading it costs a few percent of the start-up.
     after_first_frame(root.get(), [window = root.get()] { window->setWindowIcon(window_icon()); });
-    // Lets Wayland compositors match the window to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     root->setFixedSize(600, 500);
     keep_fixed_size_on_wayland(root.get());
     setup_ui();
@@ -123,19 +121,22 @@ void LotterySimulator::setup_ui()
         new LinkLabel(QStringLiteral("Morvane 찾기 홈페이지: ") + QString::fromUtf8(website_url));
     website_label->setObjectName(QStringLiteral("website_label"));
     website_label->setTextFormat(Qt::PlainText);
-    website_label->setAccessibleDescription(QString::fromUtf8(website_url));
     website_label->setFont(footer_font);
     set_colours(website_label, QColor(0x00, 0x00, 0xFF));
     website_label->setCursor(Qt::PointingHandCursor);
     add_centred(info_layout, website_label, 0, 0);
     add_centred(main_layout, info_frame, 20, 0);
     main_layout->addStretch(1);
+    // The build settings can make a footer line wider than the window.
+    const QMargins margins = main_layout->contentsMargins();
+    for (QLabel *line : info_frame->findChildren<QLabel *>())
+        fit_line_to_width(line, root->width() - margins.left() - margins.right());
 
     QObject::connect(start_button, &QPushButton::clicked, root.get(), [this] { start_lottery(); });
     QObject::connect(reset_button, &QPushButton::clicked, root.get(), [this] { reset_lottery(); });
     // Closing the window ends the event loop, so the exit button and the close box are one.
     QObject::connect(exit_button, &QPushButton::clicked, root.get(), &QWidget::close);
-    QObject::connect(website_label, &LinkLabel::pressed, root.get(), [this] { open_website(); });
+    QObject::connect(website_label, &LinkLabel::clicked, root.get(), [this] { open_website(); });
     start_button->setFocus();
 }
 

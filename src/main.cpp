@@ -11,6 +11,8 @@ int main(int argc, char *argv[])
     // The program takes no options, not even Qt's own.
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication application(qt_argc, argv);
+    // Lets Wayland compositors match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     {
         LotterySimulator simulator;
         simulator.run();

@@ -78,6 +78,20 @@ QWidget *make_row(const QString &name, int gap, std::initializer_list<QWidget *>
     return frame;
 }
 
+void fit_line_to_width(QLabel *label, int width)
+{
+    if (label->sizeHint().width() <= width)
+        return;
+    const QString whole = label->text();
+    const QFontMetrics metrics = label->fontMetrics();
+    // The label may want a little more than the advance of its text.
+    const int extra = label->sizeHint().width() - metrics.horizontalAdvance(whole);
+    for (int room = width - extra; room > 0 && label->sizeHint().width() > width; --room)
+        label->setText(metrics.elidedText(whole, Qt::ElideRight, room));
+    label->setToolTip(whole);
+    label->setAccessibleName(whole);
+}
+
 QIcon window_icon()
 {
     QIcon icon;

@@ -28,6 +28,10 @@ QPushButton *make_button(const QString &name, const QString &text);
 // either end, each at its natural size.
 QWidget *make_row(const QString &name, int gap, std::initializer_list<QWidget *> widgets);
 
+// A line too wide for `width` pixels shows as much as fits, ending in "…", instead of running
+// past the window's edge; its whole text stays the tooltip and what screen readers read.
+void fit_line_to_width(QLabel *label, int width);
+
 QIcon window_icon();
 
 // Adds `widget` centred, with the given space above and below it.

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+
+#include <system_error>
 
 QPushButton *button(const char *name)
 {
@@ -30,7 +33,10 @@ DrawPauses quick_pauses(std::chrono::milliseconds spin, std::chrono::millisecond
     return {spin, final_pause, spin, final_pause, website_delay};
 }
 
-namespace {
+LotteryRandom seeded_random(unsigned seed)
+{
+    return LotteryRandom(std::mt19937(seed));
+}
 
 void make_simulator(std::unique_ptr<LotterySimulator> &simulator, LotterySeams seams)
 {
@@ -39,13 +45,11 @@ void make_simulator(std::unique_ptr<LotterySimulator> &simulator, LotterySeams s
     lottery_window()->show();
 }
 
-} // namespace
-
 void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses, unsigned seed)
 {
-    make_simulator(simulator, LotterySeams{.pauses = pauses,
-                                           .random = LotteryRandom(std::mt19937(seed)),
-                                           .open_website = [] {}});
+    make_simulator(
+        simulator,
+        LotterySeams{.pauses = pauses, .random = seeded_random(seed), .open_website = [] {}});
 }
 
 void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses,
@@ -53,6 +57,50 @@ void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pau
 {
     make_simulator(simulator,
                    LotterySeams{.pauses = pauses, .open_website = std::move(open_website)});
+}
+
+ThreadStarter WorkerWatch::starter() const
+{
+    return [count = count](std::function<void()> work) {
+        // Counted before the thread exists, so that a worker is never missed while it starts.
+        {
+            std::lock_guard lock(count->mutex);
+            ++count->started;
+            ++count->running;
+        }
+        try {
+            start_detached_thread([count, work = std::move(work)]() mutable {
+                work();
+                work = nullptr; // what the worker holds goes before it counts as ended
+                std::lock_guard lock(count->mutex);
+                --count->running;
+            });
+        } catch (const std::system_error &) {
+            std::lock_guard lock(count->mutex);
+            --count->started;
+            --count->running;
+            throw;
+        }
+    };
+}
+
+int WorkerWatch::started() const
+{
+    std::lock_guard lock(count->mutex);
+    return count->started;
+}
+
+bool WorkerWatch::all_ended() const
+{
+    std::lock_guard lock(count->mutex);
+    return count->running == 0;
+}
+
+bool WorkerWatch::wait_until_all_ended(std::chrono::milliseconds timeout) const
+{
+    const bool ended = QTest::qWaitFor([this] { return all_ended(); }, int(timeout.count()));
+    QCoreApplication::sendPostedEvents();
+    return ended && all_ended();
 }
 
 std::function<void()> OpenRecorder::opener()

@@ -2,8 +2,10 @@
 
 #include "draw_rules.h"
 #include "lottery_random.h"
+#include "lottery_seams.h"
 #include "lottery_simulator.h"
-#include "lottery_window.h"
+#include "thread_starter.h"
+#include "window_lookup.h"
 
 #include <QObject>
 #include <QStringList>
@@ -33,6 +35,9 @@ QStringList box_texts();
 DrawPauses quick_pauses(std::chrono::milliseconds spin, std::chrono::milliseconds final_pause,
                         std::chrono::milliseconds website_delay = std::chrono::milliseconds(1000));
 
+// A generator that draws from std::mt19937(seed), the same values on every run.
+LotteryRandom seeded_random(unsigned seed);
+
 // Replaces simulator with a new one and shows its window; the old one goes first, so that
 // lottery_window() finds the new window. With a seed it draws from std::mt19937(seed), otherwise
 // from the system's entropy; unless told otherwise it opens nothing.
@@ -40,6 +45,31 @@ void make_simulator(std::unique_ptr<LotterySimulator> &simulator, DrawPauses pau
 void make_simulator(
     std::unique_ptr<LotterySimulator> &simulator, DrawPauses pauses,
     std::function<void()> open_website = [] {});
+void make_simulator(std::unique_ptr<LotterySimulator> &simulator, LotterySeams seams);
+
+// Starts each worker, the website timers too, on a detached thread as the program does, and
+// counts those that have not yet returned, so that a test can wait until every one has ended.
+class WorkerWatch
+{
+public:
+    ThreadStarter starter() const;
+    int started() const;
+    // Waits until every worker started so far has returned, then runs what they queued for the
+    // GUI thread; false when one is still running after the timeout, or what they queued started
+    // another.
+    bool wait_until_all_ended(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+
+private:
+    struct Count
+    {
+        mutable std::mutex mutex;
+        int started = 0;
+        int running = 0;
+    };
+    bool all_ended() const;
+
+    std::shared_ptr<Count> count = std::make_shared<Count>();
+};
 
 // Stands in for the browser: records when the website was opened, from any thread.
 class OpenRecorder

@@ -70,6 +70,7 @@ private slots:
     void controls_are_named_data();
     void controls_are_named();
     void the_window_is_a_window();
+    void the_link_is_a_link_that_opens();
     void containers_are_no_windows_data();
     void containers_are_no_windows();
     void boxes_read_their_digit_and_say_which_box_data();
@@ -98,10 +99,10 @@ void TestAccessibility::controls_are_named_data()
                            << QString();
     QTest::newRow("exit") << "exit_button" << QAccessible::Button << QStringLiteral("종료")
                           << QString();
-    QTest::newRow("link") << "website_label" << QAccessible::StaticText
+    QTest::newRow("link") << "website_label" << QAccessible::Link
                           << QStringLiteral("Morvane 찾기 홈페이지: ") +
                                  QString::fromUtf8(website_url)
-                          << QString::fromUtf8(website_url);
+                          << QString();
 }
 
 void TestAccessibility::controls_are_named()
@@ -126,6 +127,30 @@ void TestAccessibility::the_window_is_a_window()
     QVERIFY(window);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("연금복권 추첨기"));
+}
+
+void TestAccessibility::the_link_is_a_link_that_opens()
+{
+    // Screen readers say "link" for the role and activate a link through its action.
+    OpenRecorder recorder;
+    make_simulator(simulator, quick_pauses(2ms, 5ms), recorder.opener());
+    auto *link = lottery_widget<QLabel>(QStringLiteral("website_label"));
+    QAccessibleInterface *interface = interface_of(QStringLiteral("website_label"));
+    QVERIFY(interface);
+    QCOMPARE(interface->role(), QAccessible::Link);
+    QCOMPARE(interface->text(QAccessible::Name), link->text());
+    QVERIFY(interface->state().focusable);
+    QVERIFY(interface->state().linked);
+    QAccessibleActionInterface *actions = interface->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    QCOMPARE(recorder.count(), 0);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(recorder.count(), 1);
+    // Its other action gives it the focus, and opens nothing.
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    QCOMPARE(recorder.count(), 1);
 }
 
 void TestAccessibility::containers_are_no_windows_data()

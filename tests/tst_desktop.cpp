@@ -24,7 +24,8 @@ private slots:
     void init();
     void cleanup();
 
-    void window_names_the_installed_desktop_entry();
+    void window_leaves_the_application_settings_to_main();
+    void desktop_entry_names_the_installed_icon();
     void window_carries_the_installed_icon_data();
     void window_carries_the_installed_icon();
 
@@ -42,9 +43,15 @@ void TestDesktop::cleanup()
     simulator.reset();
 }
 
-void TestDesktop::window_names_the_installed_desktop_entry()
+void TestDesktop::window_leaves_the_application_settings_to_main()
 {
-    QCOMPARE(QGuiApplication::desktopFileName(), app_id);
+    // The desktop file name is the whole application's, set by main() (tst_wayland sees it as
+    // the window's app id); building a window changes nothing of the application.
+    QCOMPARE(QGuiApplication::desktopFileName(), QString());
+}
+
+void TestDesktop::desktop_entry_names_the_installed_icon()
+{
     QFile entry(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/") + app_id +
                 QStringLiteral(".desktop"));
     QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));

@@ -58,7 +58,9 @@ void TestDrawCycle::cleanup()
 
 void TestDrawCycle::buttons_follow_idle_drawing_finished_idle()
 {
-    make_simulator(simulator, quick_pauses(2ms, 5ms), 1);
+    // Pauses that make the draw last about 2.4 s, so that it is still under way when its first
+    // value has shown, even after a stall of the GUI thread on a loaded machine under a sanitizer.
+    make_simulator(simulator, quick_pauses(20ms, 30ms), 1);
     const ButtonStates idle{true, false, true};
     const ButtonStates drawing{false, false, true};
     const ButtonStates finished{false, true, true};
@@ -116,7 +118,12 @@ void TestDrawCycle::every_update_shows_in_order()
 
 void TestDrawCycle::start_while_drawing_changes_nothing()
 {
-    make_simulator(simulator, quick_pauses(3ms, 6ms), 2);
+    // A draw of about 2.4 s, still under way after its first value, as above.
+    const WorkerWatch workers;
+    make_simulator(simulator, LotterySeams{.pauses = quick_pauses(20ms, 30ms),
+                                           .random = seeded_random(2),
+                                           .open_website = [] {},
+                                           .start_thread = workers.starter()});
     QueuedCallRecorder recorder(lottery_window());
     QPushButton *start = button("start_button");
     start->click();
@@ -128,8 +135,9 @@ void TestDrawCycle::start_while_drawing_changes_nothing()
     QCOMPARE(button_states(), (ButtonStates{false, false, true}));
 
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
-    // A second worker would have queued its own updates and a second finish.
-    QTest::qWait(100);
+    // A second draw would have had workers of its own, with their updates and a second finish.
+    QVERIFY2(workers.wait_until_all_ended(), "a worker never ended");
+    QCOMPARE(workers.started(), 3); // the group and digit workers, then the website timer
     QCOMPARE(recorder.calls(), queued_calls_per_draw);
 }
 
@@ -174,15 +182,20 @@ void TestDrawCycle::reset_shows_zeros_and_the_next_start_draws_again()
 void TestDrawCycle::destroying_the_window_mid_draw_is_safe()
 {
     // Workers left sleeping must neither touch the destroyed window nor reach a newer one.
+    const WorkerWatch workers;
     for (const auto moment : {0ms, 10ms, 60ms}) {
-        make_simulator(simulator, quick_pauses(2ms, 4ms), 4);
+        make_simulator(simulator, LotterySeams{.pauses = quick_pauses(2ms, 4ms),
+                                               .random = seeded_random(4),
+                                               .open_website = [] {},
+                                               .start_thread = workers.starter()});
         button("start_button")->click();
         QTest::qWait(int(moment.count()));
         simulator.reset();
     }
     make_simulator(simulator, quick_pauses(2ms, 4ms), 5);
-    // Long enough for the abandoned workers to wake, post and end (a draw here takes 0.25 s).
-    QTest::qWait(400);
+    // Every abandoned worker has woken, posted what it would and ended.
+    QVERIFY2(workers.wait_until_all_ended(), "a worker of an abandoned draw never ended");
+    QVERIFY(workers.started() >= 3);
     QCOMPARE(box_texts(), all_zeros);
     QCOMPARE(button_states(), (ButtonStates{true, false, true}));
 }

@@ -80,6 +80,11 @@ for needed in 'libqt6widgets6 (>= ' 'libqt6gui6 (>= ' 'libqt6core6 (>= ' 'libstd
     [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed"
 done
 
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+# On a Wayland desktop the program is a Wayland client only with Qt's Wayland plugin.
+[[ "$recommends" == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland"
+
 echo "# lintian, Debian's own checker, finds nothing to warn about"
 # The package is the one just built here, so unpacking it as root (CI's user) risks nothing;
 # lintian's note about root is the one line of its own it may print.

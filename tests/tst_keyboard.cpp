@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -59,8 +61,8 @@ class TestKeyboard : public QObject
 private slots:
     void cleanup();
 
-    void tab_visits_the_enabled_buttons_only_data();
-    void tab_visits_the_enabled_buttons_only();
+    void tab_visits_the_enabled_buttons_and_the_link_data();
+    void tab_visits_the_enabled_buttons_and_the_link();
     void a_key_presses_the_focused_button_data();
     void a_key_presses_the_focused_button();
     void a_held_key_presses_once_data();
@@ -69,16 +71,21 @@ private slots:
     void during_a_draw_keys_press_nothing();
     void a_whole_draw_with_keys_alone_data();
     void a_whole_draw_with_keys_alone();
+    void a_key_opens_the_focused_link_data();
+    void a_key_opens_the_focused_link();
+    void a_held_key_opens_the_link_once_data();
+    void a_held_key_opens_the_link_once();
 
 private:
-    void make_active_simulator(DrawPauses pauses);
+    void make_active_simulator(
+        DrawPauses pauses, std::function<void()> open_website = [] {});
     std::unique_ptr<LotterySimulator> simulator;
 };
 
 // Keys go to the active window.
-void TestKeyboard::make_active_simulator(DrawPauses pauses)
+void TestKeyboard::make_active_simulator(DrawPauses pauses, std::function<void()> open_website)
 {
-    make_simulator(simulator, pauses);
+    make_simulator(simulator, pauses, std::move(open_website));
     QApplication::setActiveWindow(lottery_window());
     QVERIFY(QTest::qWaitForWindowActive(lottery_window()));
 }
@@ -88,29 +95,34 @@ void TestKeyboard::cleanup()
     simulator.reset();
 }
 
-void TestKeyboard::tab_visits_the_enabled_buttons_only_data()
+void TestKeyboard::tab_visits_the_enabled_buttons_and_the_link_data()
 {
-    // Where the focus rests in each state, and where four presses of Tab take it. With one or
-    // two enabled buttons, four presses of Shift+Tab from there take it the same way.
+    // Where the focus rests in each state, where three presses of Tab take it from there, and
+    // where three presses of Shift+Tab take it from there.
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("resting");
-    QTest::addColumn<QStringList>("visits");
-    const QStringList idle{"exit_button", "start_button"};
-    const QStringList finished{"exit_button", "reset_button"};
+    QTest::addColumn<QStringList>("forward");
+    QTest::addColumn<QStringList>("backward");
     QTest::newRow("idle") << "idle"
-                          << "start_button" << idle + idle;
+                          << "start_button"
+                          << QStringList{"exit_button", "website_label", "start_button"}
+                          << QStringList{"website_label", "exit_button", "start_button"};
     // The window holds the focus: the exit button is one Tab away, never the focus by itself.
     QTest::newRow("drawing") << "drawing"
-                             << "root" << QStringList(4, "exit_button");
+                             << "root" << QStringList{"exit_button", "website_label", "exit_button"}
+                             << QStringList{"website_label", "exit_button", "website_label"};
     QTest::newRow("finished") << "finished"
-                              << "reset_button" << finished + finished;
+                              << "reset_button"
+                              << QStringList{"exit_button", "website_label", "reset_button"}
+                              << QStringList{"website_label", "exit_button", "reset_button"};
 }
 
-void TestKeyboard::tab_visits_the_enabled_buttons_only()
+void TestKeyboard::tab_visits_the_enabled_buttons_and_the_link()
 {
     QFETCH(QString, state);
     QFETCH(QString, resting);
-    QFETCH(QStringList, visits);
+    QFETCH(QStringList, forward);
+    QFETCH(QStringList, backward);
     // In the drawing state the last pause outlasts the test, so the draw stays under way.
     make_active_simulator(state == QLatin1String("drawing") ? quick_pauses(1ms, 60s)
                                                             : quick_pauses(1ms, 1ms));
@@ -118,9 +130,12 @@ void TestKeyboard::tab_visits_the_enabled_buttons_only()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     if (state == QLatin1String("finished"))
         QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
+    QWidget *rest = QApplication::focusWidget();
     QCOMPARE(focused_name(), resting);
 
-    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    for (const auto &[key, visits] :
+         {std::pair{Qt::Key_Tab, forward}, {Qt::Key_Backtab, backward}}) {
+        rest->setFocus(Qt::OtherFocusReason);
         QStringList seen;
         for (qsizetype step = 0; step < visits.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), key);
@@ -225,6 +240,68 @@ void TestKeyboard::a_whole_draw_with_keys_alone()
     QCOMPARE(focused_name(), QStringLiteral("exit_button"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(!lottery_window()->isVisible());
+}
+
+void TestKeyboard::a_key_opens_the_focused_link_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("openings");
+    QTest::newRow("return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << 1;
+    QTest::newRow("space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
+    // Keys that mean something else to the desktop or to a screen reader.
+    QTest::newRow("ctrl+return") << int(Qt::Key_Return)
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("shift+space") << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << 0;
+    QTest::newRow("alt+space") << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::AltModifier) << 0;
+    QTest::newRow("letter") << int(Qt::Key_O) << Qt::KeyboardModifiers() << 0;
+}
+
+void TestKeyboard::a_key_opens_the_focused_link()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, openings);
+    OpenRecorder recorder;
+    make_active_simulator(quick_pauses(1ms, 60s), recorder.opener());
+    QWidget *link = lottery_widget<QWidget>(QStringLiteral("website_label"));
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(recorder.count(), openings);
+
+    // Once more during a draw, which goes on as before, with the focus where it was.
+    button("start_button")->click();
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(recorder.count(), 2 * openings);
+    QCOMPARE(QApplication::focusWidget(), link);
+    QVERIFY(lottery_window()->isVisible());
+    QVERIFY(!button("start_button")->isEnabled());
+}
+
+void TestKeyboard::a_held_key_opens_the_link_once_data()
+{
+    add_pressing_keys();
+}
+
+void TestKeyboard::a_held_key_opens_the_link_once()
+{
+    QFETCH(int, key);
+    OpenRecorder recorder;
+    make_active_simulator(quick_pauses(1ms, 60s), recorder.opener());
+    lottery_widget<QWidget>(QStringLiteral("website_label"))->setFocus(Qt::TabFocusReason);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    for (const bool repeat : {false, true, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    QCOMPARE(recorder.count(), 1);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs the real program with the keyboard alone while the real Orca screen reader listens, and
-# checks what Orca sends to speech at each step of a draw.
-# Usage: tst_orca.sh PROGRAM, with DISPLAY set (xvfb-run). Exits 77 when Orca cannot run here.
+# checks what Orca sends to speech at each step of a draw, and that the website link is a link
+# that Orca can activate.
+# Usage: tst_orca.sh PROGRAM WEBSITE_URL, with DISPLAY set (xvfb-run). Exits 77 when Orca cannot
+# run here.
 set -euo pipefail
 
 program=$1
+website_url=$2
 skip() {
     echo "SKIP: $*"
     exit 77
@@ -20,7 +23,7 @@ done
     skip "speech-dispatcher's dummy output is missing"
 
 # Everything runs in a D-Bus session of its own, with a home and runtime directory of its own,
-# and a browser opener that opens nothing.
+# and a browser opener that only notes each opening.
 if [ -z "${LOTTERY_ORCA_SESSION:-}" ]; then
     # shellcheck source=SCRIPTDIR/../scripts/lib/sandbox.sh
     source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/sandbox.sh"
@@ -120,7 +123,48 @@ step "start-up" "추첨 시작" 20
 # How Orca says that the focus is on 추첨 시작, with the role in Orca's language.
 start_focused=$(spoken_after "$step_start" | grep -m 1 '^추첨 시작') || true
 step "Tab" "종료" 10 Tab
+link_text="Morvane 찾기 홈페이지: $website_url"
+step "Tab" "Morvane 찾기" 10 Tab
+link_spoken=$(spoken_after "$step_start")
+grep -q -F "$link_text 링크" <<< "$link_spoken" ||
+    fail "the link is not said as a link: $link_spoken"
+grep -q -x -F "$website_url" <<< "$link_spoken" && fail "the address is said twice: $link_spoken"
+
+# Each way of activating the link opens the website once: each waits for its opening, and the
+# count is checked again once Orca has said the next step.
+openings() { [ -e "$work/opened" ] && wc -l < "$work/opened" || echo 0; }
+test_openings() { [ "$(openings)" -ge "$1" ]; }
+activate() {
+    local name=$1 expected=$2
+    shift 2
+    step_start=$(lines)
+    "$@" || fail "$name: $* failed"
+    wait_until 15 test_openings "$expected" ||
+        fail "$name: $(openings) openings of the website, not $expected"
+    echo "# $name: $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
+}
+# The way a focused link is activated from the keyboard: Orca passes Return on to the program.
+activate "Return on the link" 1 xdotool key Return
+# Orca's own command for a click on the focus: keypad slash.
+activate "Orca's left click (keypad slash)" 2 xdotool key KP_Divide
+# The link's first action, which Orca performs for a braille display's routing key over it.
+first_action() {
+    "$python" - "$link_text" <<'PY'
+import sys
+import pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app and app.name == "pension-lottery":
+        link = pyatspi.findDescendant(app, lambda o: o.getRole() == pyatspi.ROLE_LINK)
+        assert link and link.name == sys.argv[1], link and link.name
+        action = link.queryAction()
+        print("the link's actions:", [action.getName(i) for i in range(action.nActions)])
+        action.doAction(0)
+PY
+}
+activate "the link's first action" 3 first_action
 step "Tab" "추첨 시작" 10 Tab
+[ "$(openings)" = 3 ] || fail "$(openings) openings for three activations of the link"
+step "Shift+Tab" "Morvane 찾기" 10 shift+Tab
 step "Shift+Tab" "종료" 10 shift+Tab
 step "Shift+Tab" "추첨 시작" 10 shift+Tab
 
@@ -170,6 +214,8 @@ wait "$pid" || status=$?
 pid=
 [ "$status" = 0 ] || fail "the program ended with status $status"
 echo "# Return on 종료: $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
+# The three activations of the link, and one opening a second after the draw.
+[ "$(openings)" = 4 ] || fail "$(openings) openings of the website, not 4"
 
 echo "the Orca test took $(elapsed "$started_at" "$(now)") s"
 [ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"

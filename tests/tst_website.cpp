@@ -16,7 +16,23 @@ QLabel *label(const char *name)
     return lottery_widget<QLabel>(QLatin1String(name));
 }
 
+enum class Where
+{
+    link,
+    off_the_link,
+    tagline
+};
+
+struct MouseStep
+{
+    QTest::MouseAction action;
+    Qt::MouseButton button;
+    Where where;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(MouseStep)
 
 class TestWebsite : public QObject
 {
@@ -26,7 +42,9 @@ private slots:
     void init();
     void cleanup();
 
-    void link_press_opens_once_in_every_state();
+    void a_click_opens_once_in_every_state();
+    void the_link_opens_once_per_click_data();
+    void the_link_opens_once_per_click();
     void other_presses_open_nothing_data();
     void other_presses_open_nothing();
     void link_press_during_a_draw_leaves_the_draw_alone();
@@ -56,30 +74,81 @@ void TestWebsite::draw_to_the_end()
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
 }
 
-void TestWebsite::link_press_opens_once_in_every_state()
+void TestWebsite::a_click_opens_once_in_every_state()
 {
     make_simulator(simulator, quick_pauses(5ms, 10ms, 60s), recorder.opener());
     QLabel *link = label("website_label");
 
+    // A click leaves the focus where it was, as links do.
     QTest::mouseClick(link, Qt::LeftButton); // idle
     QCOMPARE(recorder.count(), 1);
+    QCOMPARE(lottery_window()->focusWidget(), button("start_button"));
     button("start_button")->click();
     QTest::mouseClick(link, Qt::LeftButton); // drawing
     QCOMPARE(recorder.count(), 2);
+    QCOMPARE(lottery_window()->focusWidget(), lottery_window());
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QTest::mouseClick(link, Qt::LeftButton); // finished; its own timer waits a minute
     QCOMPARE(recorder.count(), 3);
-    QTest::mousePress(link, Qt::LeftButton);
-    QTest::mousePress(link, Qt::LeftButton);
-    QCOMPARE(recorder.count(), 5);
+}
+
+void TestWebsite::the_link_opens_once_per_click_data()
+{
+    // What the mouse does, step by step, in the order Qt delivers it; where: on the link, on
+    // the tagline above it, or off the link, which a press on the link still hears.
+    QTest::addColumn<QList<MouseStep>>("steps");
+    QTest::addColumn<int>("openings");
+    const MouseStep press{QTest::MousePress, Qt::LeftButton, Where::link};
+    const MouseStep release{QTest::MouseRelease, Qt::LeftButton, Where::link};
+    const MouseStep release_off{QTest::MouseRelease, Qt::LeftButton, Where::off_the_link};
+    QTest::newRow("click") << QList{press, release} << 1;
+    QTest::newRow("two clicks") << QList{press, release, press, release} << 2;
+    // A double-click's second press arrives as a double-click event.
+    QTest::newRow("double-click") << QList{press, release,
+                                           MouseStep{QTest::MouseDClick, Qt::LeftButton,
+                                                     Where::link},
+                                           release}
+                                  << 1;
+    QTest::newRow("press not yet released") << QList{press} << 0;
+    QTest::newRow("press inside, release outside") << QList{press, release_off} << 0;
+    QTest::newRow("press outside, release inside")
+        << QList{MouseStep{QTest::MousePress, Qt::LeftButton, Where::tagline}, release} << 0;
+    QTest::newRow("dragged off and back, released inside")
+        << QList{press, MouseStep{QTest::MouseMove, Qt::LeftButton, Where::off_the_link},
+                 MouseStep{QTest::MouseMove, Qt::LeftButton, Where::link}, release}
+        << 1;
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton})
+        QTest::newRow(other == Qt::RightButton ? "right button" : "middle button")
+            << QList{MouseStep{QTest::MousePress, other, Where::link},
+                     MouseStep{QTest::MouseRelease, other, Where::link},
+                     MouseStep{QTest::MouseDClick, other, Where::link},
+                     MouseStep{QTest::MouseRelease, other, Where::link}}
+            << 0;
+}
+
+void TestWebsite::the_link_opens_once_per_click()
+{
+    QFETCH(QList<MouseStep>, steps);
+    QFETCH(int, openings);
+    make_simulator(simulator, {}, recorder.opener());
+    QLabel *link = label("website_label");
+    for (const MouseStep &step : steps) {
+        QWidget *target = step.where == Where::tagline ? label("tagline_label") : link;
+        const QPoint point = step.where == Where::off_the_link
+                                 ? QPoint(link->width() / 2, link->height() + 20)
+                                 : target->rect().center();
+        // A move changes no button: the buttons held come with it.
+        const bool move = step.action == QTest::MouseMove;
+        QTest::mouseEvent(step.action, target, move ? Qt::NoButton : step.button, Qt::NoModifier,
+                          point);
+    }
+    QCOMPARE(recorder.count(), openings);
 }
 
 void TestWebsite::other_presses_open_nothing_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Qt::MouseButton>("mouse_button");
-    QTest::newRow("right button on the link") << "website_label" << Qt::RightButton;
-    QTest::newRow("middle button on the link") << "website_label" << Qt::MiddleButton;
     QTest::newRow("tagline") << "tagline_label" << Qt::LeftButton;
     QTest::newRow("freeware notice") << "freeware_label" << Qt::LeftButton;
     QTest::newRow("title") << "title_label" << Qt::LeftButton;
@@ -112,7 +181,10 @@ void TestWebsite::link_press_during_a_draw_leaves_the_draw_alone()
 
 void TestWebsite::each_finished_draw_opens_once_a_second_later()
 {
-    make_simulator(simulator, quick_pauses(1ms, 2ms), recorder.opener());
+    const WorkerWatch workers;
+    make_simulator(simulator, LotterySeams{.pauses = quick_pauses(1ms, 2ms),
+                                           .open_website = recorder.opener(),
+                                           .start_thread = workers.starter()});
     auto *finish_clock = new EnabledClock(button("reset_button"));
 
     draw_to_the_end();
@@ -122,8 +194,9 @@ void TestWebsite::each_finished_draw_opens_once_a_second_later()
     draw_to_the_end();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.count(), 2, 5000);
 
-    // Nothing more follows: each draw has exactly one timer.
-    QTest::qWait(1500);
+    // Nothing more follows: each draw has exactly one timer, and every one has ended.
+    QVERIFY2(workers.wait_until_all_ended(), "a worker or a timer never ended");
+    QCOMPARE(workers.started(), 6); // per draw its group and digit workers and one timer
     QCOMPARE(recorder.count(), 2);
     const auto opened = recorder.times();
     QCOMPARE(finish_clock->times.size(), std::size_t(2));
@@ -136,11 +209,15 @@ void TestWebsite::each_finished_draw_opens_once_a_second_later()
 
 void TestWebsite::an_abandoned_draw_opens_nothing()
 {
-    make_simulator(simulator, quick_pauses(1ms, 2ms, 10ms), recorder.opener());
+    const WorkerWatch workers;
+    make_simulator(simulator, LotterySeams{.pauses = quick_pauses(1ms, 2ms, 10ms),
+                                           .open_website = recorder.opener(),
+                                           .start_thread = workers.starter()});
     button("start_button")->click();
     simulator.reset();
-    // Longer than the abandoned draw and its timer would have taken together.
-    QTest::qWait(800);
+    // The abandoned draw's workers have all returned, and a timer of its own would be one more.
+    QVERIFY2(workers.wait_until_all_ended(), "a worker of the abandoned draw never ended");
+    QVERIFY(workers.started() >= 1);
     QCOMPARE(recorder.count(), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "lottery_simulator.h"
 #include "support.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void rows_are_centred_and_stack_from_the_top();
     void layout_stays_put_for_every_digit();
     void only_the_link_line_shows_a_pointing_hand();
+    void the_link_shows_the_focus_only_while_it_has_it();
     void starts_idle_with_focus_on_start();
     void exit_button_and_close_box_end_the_event_loop_data();
     void exit_button_and_close_box_end_the_event_loop();
@@ -217,6 +219,33 @@ void TestWindow::only_the_link_line_shows_a_pointing_hand()
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     // The hand shows over the text, not across the whole width of the footer.
     QCOMPARE(link->width(), link->sizeHint().width());
+}
+
+void TestWindow::the_link_shows_the_focus_only_while_it_has_it()
+{
+    QWidget *window = lottery_window();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *link = lottery_widget<QLabel>(QStringLiteral("website_label"));
+    const QRect link_area(link->mapTo(window, QPoint(0, 0)), link->size());
+    const auto pixels = [window](const QRect &area = QRect(QPoint(0, 0), QSize(-1, -1))) {
+        return window->grab(area).toImage();
+    };
+    const QImage link_at_start = pixels(link_area);
+    const auto tab = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    // There and back once, so that the buttons show the focus as they do after a key.
+    tab(Qt::Key_Tab);
+    tab(Qt::Key_Backtab);
+    const QImage before = pixels();
+
+    tab(Qt::Key_Tab);
+    tab(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), link);
+    QVERIFY(pixels(link_area) != link_at_start);
+    tab(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), lottery_widget<QWidget>(QStringLiteral("start_button")));
+    QCOMPARE(pixels(link_area), link_at_start);
+    QCOMPARE(pixels(), before);
 }
 
 void TestWindow::starts_idle_with_focus_on_start()

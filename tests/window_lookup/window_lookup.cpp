@@ -1,4 +1,4 @@
-#include "lottery_window.h"
+#include "window_lookup.h"
 
 #include <QApplication>
 #include <QWidget>
