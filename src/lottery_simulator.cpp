@@ -47,6 +47,10 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // Lets Wayland compositors match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
     root->setFixedSize(600, 500);
+    // Only Windows reads it: a fixed dialog frame instead of the resizable one, which Wine would
+    // also offer to X window managers as resizable. The title bar keeps its icon, minimize and
+    // close buttons.
+    root->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     keep_fixed_size_on_wayland(root.get());
     setup_ui();
 }

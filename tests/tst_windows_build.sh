@@ -38,8 +38,8 @@ for job in $(jobs -p); do wait "$job"; done
 "$cxx" -static "${objects[@]}" -lshell32 -lole32 -o "$work/windows_probe.exe"
 
 "${prefix}objdump" -p "$work/windows_probe.exe" >"$work/imports"
-grep -q 'ShellExecuteW' "$work/imports" ||
-    { echo "FAIL: the opener does not call ShellExecuteW"; exit 1; }
+grep -q 'ShellExecuteExW' "$work/imports" ||
+    { echo "FAIL: the opener does not call ShellExecuteExW"; exit 1; }
 (cd "$source/data" && "${prefix}windres" pension-lottery.rc -O coff -o "$work/icon.o")
 "${prefix}objdump" -h "$work/icon.o" >"$work/sections"
 grep -q '\.rsrc' "$work/sections" || { echo "FAIL: the icon made no resources"; exit 1; }
