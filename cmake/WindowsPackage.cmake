@@ -35,7 +35,7 @@ install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
         file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
         foreach(dll IN LISTS dlls)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\"
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${dll}\"
                             COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
     endif()")

@@ -66,6 +66,14 @@ class Wine:
     def __init__(self, work):
         if not os.environ.get("DISPLAY"):
             skip("no X server: run under xvfb-run")
+        for tool in ("xdotool", "xwininfo", "xprop", "import", "convert", "tesseract"):
+            if not shutil.which(tool):
+                skip(f"{tool} is not installed (scripts/install-dependencies test installs it)")
+        languages = subprocess.run(["tesseract", "--list-langs"], capture_output=True,
+                                   text=True).stdout.split()
+        for language in ("eng", "kor"):
+            if language not in languages:
+                skip(f"Tesseract cannot read '{language}' (Debian: tesseract-ocr-{language})")
         self.wine, self.wineserver = find_wine()
         self.work = os.path.abspath(work)
         shutil.rmtree(self.work, ignore_errors=True)
@@ -114,6 +122,22 @@ class Wine:
                 return file.read().splitlines()
         except FileNotFoundError:
             return []
+
+    def processes(self, fragment):
+        """The processes of this prefix whose command line holds FRAGMENT."""
+        found = []
+        mine = f"WINEPREFIX={self.environment['WINEPREFIX']}".encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as file:
+                    command = file.read()
+                with open(f"/proc/{pid}/environ", "rb") as file:
+                    environment = file.read().split(b"\0")
+            except OSError:
+                continue
+            if fragment.encode() in command and mine in environment:
+                found.append(int(pid))
+        return found
 
     def windows_path(self, path):
         return os.path.join(self.environment["WINEPREFIX"], "drive_c", path)
