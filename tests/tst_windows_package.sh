@@ -3,7 +3,8 @@
 # them without running them (the Wine tests run them):
 #  - the zip holds the program's folder: the executable, the DLLs and plugins it loads, no more;
 #  - every DLL that a file of it imports is in the folder or is one of Windows' own;
-#  - every binary is stripped, and the installer is a 64-bit program.
+#  - the executable carries its icon; every binary is stripped, and the installer is a 64-bit
+#    program.
 # Usage: tst_windows_package.sh SOURCE_DIR BUILD_DIR [CMAKE_OPTION...]
 # Exits with 77 (skipped) when the cross Qt is not built (scripts/windows-qt builds it).
 set -euo pipefail
@@ -61,6 +62,9 @@ for dll in "$folder"/*.dll; do
     dll=$(basename "$dll")
     [[ " $imported " == *" ${dll,,} "* ]] || fail "nothing in the folder imports $dll"
 done
+# Explorer shows the executable's first icon group, on the file and on its shortcut.
+x86_64-w64-mingw32-windres -i "$folder/pension-lottery.exe" -J coff -O rc > "$work/resources"
+grep -q 'RT_GROUP_ICON' "$work/resources" || fail "the executable carries no icon"
 "$objdump" -f "$installer" | grep -q 'file format pei-x86-64' ||
     fail "the installer is not a 64-bit program: Wine here runs no other"
 "$objdump" -t "$installer" | grep -q 'no symbols' || fail "the installer is not stripped"

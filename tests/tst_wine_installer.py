@@ -8,6 +8,7 @@ Usage: tst_wine_installer.py INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR
 Exits 77 (skipped) when Wine or the packages cannot run here.
 """
 import os
+import subprocess
 import sys
 import time
 import zipfile
@@ -44,6 +45,41 @@ try:
     before = own_files()
     folder = wine.windows_path("Program Files/pension-lottery")
     menu = wine.windows_path(f"ProgramData/Microsoft/Windows/Start Menu/Programs/{ws.TITLE}")
+
+    print("# run by hand, the installer shows the licence after its welcome page", flush=True)
+    interactive = wine.start(installer)
+    setup = ws.find_window(f"{ws.TITLE} Setup")
+    if not setup:
+        fail("the installer showed no window")
+    else:
+        # Enter presses Next on the welcome page.
+        subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
+                       stderr=subprocess.DEVNULL)
+
+        def licence_shown():
+            shot = ws.Screenshot(setup)
+            whole = (0, 0, shot.width - 1, shot.height - 1)
+            read = ws.read_text([(shot, whole, ws.luminance)], wine.work, "eng",
+                                single_line=False, scale=2)
+            return read if "Permission is hereby granted" in read else None
+
+        read = ws.wait_until(licence_shown, 20, 0.5)
+        if not read:
+            fail("the installer's second page shows no licence")
+        elif "License Agreement" not in read or "MIT License" not in read:
+            fail(f"the licence page reads: {read}")
+        # Leaving: Escape asks whether to quit, Enter says yes.
+        subprocess.run(["xdotool", "key", "--window", setup, "Escape"], check=True,
+                       stderr=subprocess.DEVNULL)
+        ws.wait_until(lambda: len(ws.x_windows(f"{ws.TITLE} Setup")) != 1, 10)
+        subprocess.run(["xdotool", "key", "Return"], check=True, stderr=subprocess.DEVNULL)
+    try:
+        interactive.wait(30)
+    except subprocess.TimeoutExpired:
+        interactive.kill()
+        fail("the installer did not end when left")
+    if own_files() != before:
+        fail(f"an installer left on its licence page wrote {sorted(own_files() - before)}")
 
     print("# a silent install", flush=True)
     result = wine.run(installer, "/S", timeout=120)

@@ -3,8 +3,9 @@
 as a user would: what the window shows, a draw by keyboard and one by mouse, the website by
 the link and after each draw, the end by 종료 and by the close box, the frame, and 144 dpi.
 
-Usage: tst_wine_program.py ZIP WEBSITE_URL WINDOWS_WINDOW_EXE WORK_DIR [SCREENSHOT_DIR]
-With SCREENSHOT_DIR the window's pictures at 96 and 144 dpi are kept there.
+Usage: tst_wine_program.py ZIP WEBSITE_URL WINDOWS_WINDOW_EXE WORK_DIR
+With TST_WINE_SCREENSHOTS naming a folder, the window's pictures before a draw at 96 and 144 dpi
+are kept there as windows-96dpi.png and windows-144dpi.png.
 Exits 77 (skipped) when Wine or the packages cannot run here.
 """
 import os
@@ -18,7 +19,9 @@ import wine_support as ws  # noqa: E402
 from wine_support import fail  # noqa: E402
 
 package, website_url, window_tool, work = sys.argv[1:5]
-screenshots = sys.argv[5] if len(sys.argv) > 5 else None
+screenshots = os.environ.get("TST_WINE_SCREENSHOTS")
+if screenshots:
+    screenshots = os.path.abspath(screenshots)
 if not os.path.exists(package):
     ws.skip(f"no {package}: its test (tst_windows_package) made none")
 
