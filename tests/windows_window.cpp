@@ -21,10 +21,14 @@ void print_style(HWND window)
     {
         unsigned long bit;
         const char *name;
-    } parts[] = {{WS_POPUP, "WS_POPUP"},           {WS_CAPTION, "WS_CAPTION"},
-                 {WS_BORDER, "WS_BORDER"},         {WS_DLGFRAME, "WS_DLGFRAME"},
-                 {WS_SYSMENU, "WS_SYSMENU"},       {WS_THICKFRAME, "WS_THICKFRAME"},
-                 {WS_MINIMIZEBOX, "WS_MINIMIZEBOX"}, {WS_MAXIMIZEBOX, "WS_MAXIMIZEBOX"}};
+    } parts[] = {{WS_POPUP, "WS_POPUP"},
+                 {WS_CAPTION, "WS_CAPTION"},
+                 {WS_BORDER, "WS_BORDER"},
+                 {WS_DLGFRAME, "WS_DLGFRAME"},
+                 {WS_SYSMENU, "WS_SYSMENU"},
+                 {WS_THICKFRAME, "WS_THICKFRAME"},
+                 {WS_MINIMIZEBOX, "WS_MINIMIZEBOX"},
+                 {WS_MAXIMIZEBOX, "WS_MAXIMIZEBOX"}};
     for (const auto &part : parts) {
         // WS_CAPTION is WS_BORDER | WS_DLGFRAME: each is named on its own as well.
         if ((style & part.bit) == part.bit)
