@@ -14,6 +14,8 @@ build=$2
 shift 2
 # shellcheck source=shell_support.sh
 . "$(dirname "$0")/shell_support.sh"
+# The Wine tests use what this makes: nothing of an earlier run stays for them.
+rm -f "$build"/pension-lottery-*-win64.zip "$build"/pension-lottery-*-win64.exe
 status=0
 "$source/scripts/windows-package" --cached-qt "$build" -DPENSION_LOTTERY_WERROR=ON "$@" ||
     status=$?
