@@ -217,6 +217,9 @@ try:
     print(f"status {status}", flush=True)
     if status != 0:
         fail(f"after 종료 the status is {status}")
+    # Each opening ran through Wine's winebrowser: once they have ended, none is on its way.
+    if not ws.wait_until(lambda: not wine.processes("winebrowser"), 20):
+        fail("Wine's winebrowser did not end")
     opened = wine.openings()
     print(f"the browser got: {opened}", flush=True)
     if opened != [website_url] * 3:
