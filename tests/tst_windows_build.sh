@@ -44,6 +44,7 @@ grep -q 'ShellExecuteExW' "$work/imports" ||
 (cd "$source/data" && "${prefix}windres" pension-lottery.rc -O coff -o "$work/icon.o")
 "${prefix}objdump" -h "$work/icon.o" >"$work/sections"
 grep -q '\.rsrc' "$work/sections" || { echo "FAIL: the icon made no resources"; exit 1; }
-"$cxx" "${flags[@]}" -municode -static "$source/tests/windows_window.cpp" -o "$work/windows_window.exe"
+"$cxx" "${flags[@]}" -municode -static "$source/tests/windows_window.cpp" \
+    -o "$work/windows_window.exe"
 mv "$work/windows_probe.exe" "$work/windows_window.exe" "$output/"
 echo "1 passed, 0 failed"

@@ -12,7 +12,7 @@ set -euo pipefail
 source=$1
 build=$2
 shift 2
-# shellcheck source=shell_support.sh
+# shellcheck source=SCRIPTDIR/shell_support.sh
 . "$(dirname "$0")/shell_support.sh"
 # The Wine tests use what this makes: nothing of an earlier run stays for them.
 rm -f "$build"/pension-lottery-*-win64.zip "$build"/pension-lottery-*-win64.exe
@@ -31,10 +31,10 @@ cmake -E chdir "$work" cmake -E tar xf "$zip"
 folder=$work/pension-lottery-$version-win64
 echo "zip: $(stat -c %s "$zip") bytes; installer: $(stat -c %s "$installer") bytes"
 
-expected="libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll pension-lottery.exe
-platforms/qwindows.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll styles/qwindowsvistastyle.dll"
+expected=(pension-lottery.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
+          styles/qwindowsvistastyle.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
 found=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort -f | tr '\n' ' ')
-[ "$found" = "$(echo $expected | tr ' ' '\n' | sort -f | tr '\n' ' ')" ] ||
+[ "$found" = "$(printf '%s\n' "${expected[@]}" | sort -f | tr '\n' ' ')" ] ||
     fail "the zip holds: $found"
 
 objdump=x86_64-w64-mingw32-objdump
@@ -52,13 +52,13 @@ for binary in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
     "$objdump" -t "$binary" > "$work/symbols"
     grep -q 'no symbols' "$work/symbols" || fail "$name is not stripped"
     grep -q 'file format pei-x86-64' "$work/headers" || fail "$name is not a 64-bit Windows file"
-    for dll in $(sed -n 's/^\tDLL Name: //p' "$work/headers"); do
+    while read -r dll; do
         imported+=" ${dll,,}"
         # API sets (api-ms-win-*) name parts of Windows' own DLLs, not files.
         [[ -e "$folder/$dll" || ${dll,,} == api-ms-win-* ]] && continue
         [ -z "$system_dlls" ] || [ -e "$system_dlls/${dll,,}" ] ||
             fail "$name imports $dll, which is neither in the folder nor part of Windows"
-    done
+    done < <(sed -n 's/^\tDLL Name: //p' "$work/headers")
 done
 for dll in "$folder"/*.dll; do
     dll=$(basename "$dll")

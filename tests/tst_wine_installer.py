@@ -21,7 +21,8 @@ installer, package, window_tool, work = sys.argv[1:5]
 for path in (installer, package):
     if not os.path.exists(path):
         ws.skip(f"no {path}: its test (tst_windows_package) made none")
-UNINSTALL_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\pension-lottery"
+UNINSTALL_KEY = (r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+                 r"\pension-lottery")
 
 
 def files_under(root):
