@@ -6,7 +6,8 @@
 #  - the executable carries its icon; every binary is stripped, and the installer is a 64-bit
 #    program.
 # Usage: tst_windows_package.sh SOURCE_DIR BUILD_DIR [CMAKE_OPTION...]
-# Exits with 77 (skipped) when the cross Qt is not built (scripts/windows-qt builds it).
+# Exits with 77 (skipped) when the cross Qt is not built (scripts/windows-qt builds it) or NSIS
+# is missing.
 set -euo pipefail
 
 source=$1
@@ -16,6 +17,8 @@ shift 2
 . "$(dirname "$0")/shell_support.sh"
 # The Wine tests use what this makes: nothing of an earlier run stays for them.
 rm -f "$build"/pension-lottery-*-win64.zip "$build"/pension-lottery-*-win64.exe
+command -v makensis >/dev/null ||
+    { echo "SKIP: NSIS is not installed (scripts/install-dependencies test installs nsis)"; exit 77; }
 status=0
 "$source/scripts/windows-package" --cached-qt "$build" -DPENSION_LOTTERY_WERROR=ON "$@" ||
     status=$?
