@@ -17,8 +17,10 @@ shift 2
 . "$(dirname "$0")/shell_support.sh"
 # The Wine tests use what this makes: nothing of an earlier run stays for them.
 rm -f "$build"/pension-lottery-*-win64.zip "$build"/pension-lottery-*-win64.exe
-command -v makensis >/dev/null ||
-    { echo "SKIP: NSIS is not installed (scripts/install-dependencies test installs nsis)"; exit 77; }
+if ! command -v makensis >/dev/null; then
+    echo "SKIP: NSIS is not installed (scripts/install-dependencies test installs nsis)"
+    exit 77
+fi
 status=0
 "$source/scripts/windows-package" --cached-qt "$build" -DPENSION_LOTTERY_WERROR=ON "$@" ||
     status=$?
