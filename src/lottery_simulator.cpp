@@ -45,6 +45,10 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     set_window_role(root.get());
     root->setWindowIcon(window_icon());
     root->setFixedSize(600, 500);
+    // Only Windows reads it: a fixed dialog frame instead of the resizable one, which Wine would
+    // also offer to X window managers as resizable. The title bar keeps its icon, minimize and
+    // close buttons.
+    root->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     keep_fixed_size_on_wayland(root.get());
     setup_ui();
 }
