@@ -8,12 +8,21 @@ set(app_data ${PROJECT_SOURCE_DIR}/data)
 
 set(CPACK_PACKAGE_CONTACT "${author_name} <${contact_email}>")
 
+# On Windows the program's folder holds the executable and what it loads, as Windows looks for
+# DLLs beside the executable.
+set(runtime_destination ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    set(runtime_destination .)
+endif()
 install(TARGETS pension-lottery
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RUNTIME DESTINATION ${runtime_destination}
         BUNDLE DESTINATION .)
 
 if(WIN32)
     target_sources(pension-lottery PRIVATE ${app_data}/pension-lottery.rc)
+    if(MINGW)
+        include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
+    endif()
 elseif(APPLE)
     set_target_properties(pension-lottery PROPERTIES
         MACOSX_BUNDLE_GUI_IDENTIFIER ${app_id}

@@ -47,6 +47,10 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // No frame shows the icon, and reading it costs a few percent of the start-up.
     after_first_frame(root.get(), [window = root.get()] { window->setWindowIcon(window_icon()); });
     root->setFixedSize(600, 500);
+    // Only Windows reads it: a fixed dialog frame instead of the resizable one, which Wine would
+    // also offer to X window managers as resizable. The title bar keeps its icon, minimize and
+    // close buttons.
+    root->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     keep_fixed_size_on_wayland(root.get());
     setup_ui();
 }

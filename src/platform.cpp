@@ -25,7 +25,16 @@ void open_url(const char *url) noexcept
 
     // ShellExecute may hand the address to a COM server, which needs an apartment thread.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof(request);
+    // The process may end right after this call (the website timer's opening is its last act):
+    // NOASYNC returns only once the launch is complete, and NO_UI keeps Windows from holding
+    // the end with an "open with" dialog where no browser is set.
+    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    request.lpVerb = L"open";
+    request.lpFile = wide.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&request);
     if (SUCCEEDED(com))
         CoUninitialize();
 }

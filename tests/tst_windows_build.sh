@@ -3,7 +3,8 @@
 # point (checked against this machine's Qt headers, standing in for a Windows kit's), the
 # resource script that puts the icon into the executable, and windows_probe.exe, which
 # tst_wine.sh runs under Wine: the website opener, the generator's seeding, the website timer
-# and the end of the process.
+# and the end of the process; and windows_window.exe, with which the tests of the Windows
+# packages look at the program's window from the Windows side.
 # Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS (joined with ':')
 set -euo pipefail
 
@@ -17,7 +18,7 @@ command -v "${prefix}g++-posix" >/dev/null && cxx=${prefix}g++-posix
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$output"
-rm -f "$output/windows_probe.exe"
+rm -f "$output/windows_probe.exe" "$output/windows_window.exe"
 
 flags=(-std=c++20 -O1 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -Werror -I"$source/src")
 
@@ -38,10 +39,12 @@ for job in $(jobs -p); do wait "$job"; done
 "$cxx" -static "${objects[@]}" -lshell32 -lole32 -o "$work/windows_probe.exe"
 
 "${prefix}objdump" -p "$work/windows_probe.exe" >"$work/imports"
-grep -q 'ShellExecuteW' "$work/imports" ||
-    { echo "FAIL: the opener does not call ShellExecuteW"; exit 1; }
+grep -q 'ShellExecuteExW' "$work/imports" ||
+    { echo "FAIL: the opener does not call ShellExecuteExW"; exit 1; }
 (cd "$source/data" && "${prefix}windres" pension-lottery.rc -O coff -o "$work/icon.o")
 "${prefix}objdump" -h "$work/icon.o" >"$work/sections"
 grep -q '\.rsrc' "$work/sections" || { echo "FAIL: the icon made no resources"; exit 1; }
-mv "$work/windows_probe.exe" "$output/"
+"$cxx" "${flags[@]}" -municode -static "$source/tests/windows_window.cpp" \
+    -o "$work/windows_window.exe"
+mv "$work/windows_probe.exe" "$work/windows_window.exe" "$output/"
 echo "1 passed, 0 failed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program's Windows code (windows_probe.exe, built by tst_windows_build.sh) under Wine,
 # in a Wine prefix of its own with no display, and checks that:
-#  - the opener's ShellExecuteW reaches Wine's browser bridge, which hands the address to
+#  - the opener's ShellExecuteExW reaches Wine's browser bridge, which hands the address to
 #    xdg-open, verbatim;
 #  - two runs of the generator's seeding draw different digits;
 #  - a website timer fires once, and the process then ends as the program ends, with status 0.
@@ -100,7 +100,7 @@ check_opened() {
 }
 check_bridge() {
     grep -q 'execute_from_key executing: .*winebrowser\.exe' "$work/err" ||
-        fail "$1: ShellExecuteW did not run winebrowser"
+        fail "$1: ShellExecuteExW did not run winebrowser"
 }
 check_quiet() {
     [ -s "$work/complaints" ] && fail "$1 wrote to stderr: $(head -c 1000 "$work/complaints")"
@@ -109,7 +109,7 @@ check_quiet() {
 
 url='https://morvane.example/%EC%A7%80%EB%8F%84/%ED%8C%9D%EC%97%85?a=1&b=2#%EB%A7%A4%EC%9E%A5'
 
-echo "# the opener reaches the browser through ShellExecuteW and winebrowser"
+echo "# the opener reaches the browser through ShellExecuteExW and winebrowser"
 run_probe open "$url"
 [ "$status" = 0 ] || fail "opening ended with status $status"
 check_quiet "opening"

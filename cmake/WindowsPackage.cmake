@@ -1,0 +1,58 @@
+# The Windows program built with MinGW-w64 (scripts/windows-package): its folder holds every DLL
+# it loads and nothing else, so that it runs where no Qt is installed, from a zip or from the
+# NSIS installer, both made by CPack.
+
+# Qt's DLLs and the two plugins Qt loads at start-up: the Windows platform and its native style.
+set(qt_dlls)
+foreach(module Core Gui Widgets)
+    list(APPEND qt_dlls $<TARGET_FILE:Qt6::${module}>)
+endforeach()
+install(FILES ${qt_dlls} DESTINATION .)
+foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin)
+    string(REPLACE ":" ";" plugin ${plugin})
+    list(GET plugin 0 folder)
+    list(GET plugin 1 target)
+    if(NOT TARGET Qt6::${target})
+        message(FATAL_ERROR "Qt has no ${target}: the Windows program would not start")
+    endif()
+    install(FILES $<TARGET_FILE:Qt6::${target}> DESTINATION ${folder})
+endforeach()
+
+# MinGW's C++ runtime, its unwinder and its POSIX threads, which the DLLs above link too.
+set(runtime_dlls)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT IS_ABSOLUTE "${path}")
+        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not find ${dll}")
+    endif()
+    list(APPEND runtime_dlls ${path})
+endforeach()
+install(FILES ${runtime_dlls} DESTINATION .)
+
+# CPack strips the executable; the DLLs, installed as files, are stripped here.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+        foreach(dll IN LISTS dlls)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${dll}\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_EXECUTABLES pension-lottery "연금복권 추첨기")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_PACKAGE_NAME "연금복권 추첨기")
+set(CPACK_NSIS_DISPLAY_NAME "연금복권 추첨기")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_INSTALLED_ICON_NAME pension-lottery.exe)
+set(CPACK_NSIS_MUI_ICON ${app_data}/${app_id}.ico)
+set(CPACK_NSIS_MUI_UNIICON ${app_data}/${app_id}.ico)
+# NSIS reads "$" as the start of a variable.
+string(REPLACE "$" "$$" CPACK_NSIS_URL_INFO_ABOUT "${website_url}")
+set(CPACK_NSIS_CONTACT "${contact_email}")
+# A 64-bit installer with Unicode texts: the program is 64-bit, and so is the uninstaller, which
+# removes what the installer wrote to the 64-bit registry and Program Files.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")

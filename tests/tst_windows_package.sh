@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Makes the Windows packages as scripts/windows-package does, against the cross Qt, and checks
+# them without running them (the Wine tests run them):
+#  - the zip holds the program's folder: the executable, the DLLs and plugins it loads, no more;
+#  - every DLL that a file of it imports is in the folder or is one of Windows' own;
+#  - the executable carries its icon; every binary is stripped, and the installer is a 64-bit
+#    program.
+# Usage: tst_windows_package.sh SOURCE_DIR BUILD_DIR [CMAKE_OPTION...]
+# Exits with 77 (skipped) when the cross Qt is not built (scripts/windows-qt builds it) or NSIS
+# is missing.
+set -euo pipefail
+
+source=$1
+build=$2
+shift 2
+# shellcheck source=SCRIPTDIR/shell_support.sh
+. "$(dirname "$0")/shell_support.sh"
+# The Wine tests use what this makes: nothing of an earlier run stays for them.
+rm -f "$build"/pension-lottery-*-win64.zip "$build"/pension-lottery-*-win64.exe
+if ! command -v makensis >/dev/null; then
+    echo "SKIP: NSIS is not installed (scripts/install-dependencies test installs nsis)"
+    exit 77
+fi
+status=0
+"$source/scripts/windows-package" --cached-qt "$build" -DPENSION_LOTTERY_WERROR=ON "$@" ||
+    status=$?
+[ "$status" = 77 ] && { echo "SKIP: the cross Qt is not built (scripts/windows-qt)"; exit 77; }
+[ "$status" = 0 ] || exit "$status"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+zip=$build/pension-lottery-$version-win64.zip
+installer=$build/pension-lottery-$version-win64.exe
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake -E chdir "$work" cmake -E tar xf "$zip"
+folder=$work/pension-lottery-$version-win64
+echo "zip: $(stat -c %s "$zip") bytes; installer: $(stat -c %s "$installer") bytes"
+
+expected=(pension-lottery.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
+          styles/qwindowsvistastyle.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+found=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort -f | tr '\n' ' ')
+[ "$found" = "$(printf '%s\n' "${expected[@]}" | sort -f | tr '\n' ' ')" ] ||
+    fail "the zip holds: $found"
+
+objdump=x86_64-w64-mingw32-objdump
+# Windows' own DLLs, as Wine has them.
+system_dlls=
+for directory in /usr/lib/x86_64-linux-gnu/wine/x86_64-windows /usr/lib/wine/x86_64-windows \
+                 /usr/lib64/wine/x86_64-windows; do
+    [ -d "$directory" ] && system_dlls=$directory && break
+done
+[ -n "$system_dlls" ] || echo "Wine's DLLs not found: imports outside the folder are not checked"
+imported=
+for binary in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
+    name=${binary#"$folder"/}
+    "$objdump" -p "$binary" > "$work/headers"
+    "$objdump" -t "$binary" > "$work/symbols"
+    grep -q 'no symbols' "$work/symbols" || fail "$name is not stripped"
+    grep -q 'file format pei-x86-64' "$work/headers" || fail "$name is not a 64-bit Windows file"
+    while read -r dll; do
+        imported+=" ${dll,,}"
+        # API sets (api-ms-win-*) name parts of Windows' own DLLs, not files.
+        [[ -e "$folder/$dll" || ${dll,,} == api-ms-win-* ]] && continue
+        [ -z "$system_dlls" ] || [ -e "$system_dlls/${dll,,}" ] ||
+            fail "$name imports $dll, which is neither in the folder nor part of Windows"
+    done < <(sed -n 's/^\tDLL Name: //p' "$work/headers")
+done
+for dll in "$folder"/*.dll; do
+    dll=$(basename "$dll")
+    [[ " $imported " == *" ${dll,,} "* ]] || fail "nothing in the folder imports $dll"
+done
+# Explorer shows the executable's first icon group, on the file and on its shortcut.
+x86_64-w64-mingw32-windres -i "$folder/pension-lottery.exe" -J coff -O rc > "$work/resources"
+grep -q 'RT_GROUP_ICON' "$work/resources" || fail "the executable carries no icon"
+"$objdump" -f "$installer" | grep -q 'file format pei-x86-64' ||
+    fail "the installer is not a 64-bit program: Wine here runs no other"
+"$objdump" -t "$installer" | grep -q 'no symbols' || fail "the installer is not stripped"
+
+[ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit "$failures"

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Installs the Windows program with its installer under Wine, silently, as an administrator's
+script would: the program's folder, its Start-menu shortcut and its entry among the installed
+programs; starts the program from the shortcut and closes it; then uninstalls it silently and
+checks that nothing of it is left.
+
+Usage: tst_wine_installer.py INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR
+Exits 77 (skipped) when Wine or the packages cannot run here.
+"""
+import os
+import subprocess
+import sys
+import time
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wine_support as ws  # noqa: E402
+from wine_support import fail  # noqa: E402
+
+installer, package, window_tool, work = sys.argv[1:5]
+for path in (installer, package):
+    if not os.path.exists(path):
+        ws.skip(f"no {path}: its test (tst_windows_package) made none")
+UNINSTALL_KEY = (r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+                 r"\pension-lottery")
+
+
+def files_under(root):
+    found = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+began = time.monotonic()
+wine = ws.Wine(work)
+try:
+    drive = wine.windows_path("")
+    # What the installer writes besides the program: the uninstaller's copy of itself runs from
+    # the user's temporary folder, and Wine keeps its own logs.
+    def own_files():
+        return {path for path in files_under(drive)
+                if "/Temp/" not in path and not path.startswith("windows/")}
+
+    before = own_files()
+    folder = wine.windows_path("Program Files/pension-lottery")
+    menu = wine.windows_path(f"ProgramData/Microsoft/Windows/Start Menu/Programs/{ws.TITLE}")
+
+    print("# run by hand, the installer shows the licence after its welcome page", flush=True)
+    interactive = wine.start(installer)
+    setup = ws.find_window(f"{ws.TITLE} Setup")
+    if not setup:
+        fail("the installer showed no window")
+    else:
+        # Enter presses Next on the welcome page.
+        subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
+                       stderr=subprocess.DEVNULL)
+
+        def licence_shown():
+            shot = ws.Screenshot(setup)
+            whole = (0, 0, shot.width - 1, shot.height - 1)
+            read = ws.read_text([(shot, whole, ws.luminance)], wine.work, "eng",
+                                single_line=False, scale=2)
+            return read if "Permission is hereby granted" in read else None
+
+        read = ws.wait_until(licence_shown, 20, 0.5)
+        if not read:
+            fail("the installer's second page shows no licence")
+        elif "License Agreement" not in read or "MIT License" not in read:
+            fail(f"the licence page reads: {read}")
+        # Leaving: Escape asks whether to quit, Enter says yes.
+        subprocess.run(["xdotool", "key", "--window", setup, "Escape"], check=True,
+                       stderr=subprocess.DEVNULL)
+        ws.wait_until(lambda: len(ws.x_windows(f"{ws.TITLE} Setup")) != 1, 10)
+        subprocess.run(["xdotool", "key", "Return"], check=True, stderr=subprocess.DEVNULL)
+    try:
+        interactive.wait(30)
+    except subprocess.TimeoutExpired:
+        interactive.kill()
+        fail("the installer did not end when left")
+    if own_files() != before:
+        fail(f"an installer left on its licence page wrote {sorted(own_files() - before)}")
+
+    print("# a silent install", flush=True)
+    result = wine.run(installer, "/S", timeout=120)
+    print(f"installer status {result.returncode}", flush=True)
+    if result.returncode != 0:
+        fail(f"the installer ended with {result.returncode}: {result.stderr[-1000:]}")
+    with zipfile.ZipFile(package) as archive:
+        top = os.path.basename(package)[:-len(".zip")] + "/"
+        expected = {name[len(top):] for name in archive.namelist() if not name.endswith("/")}
+    installed = files_under(folder) if os.path.isdir(folder) else set()
+    print(f"installed: {sorted(installed)}", flush=True)
+    if installed != expected | {"Uninstall.exe"}:
+        fail(f"the installed folder differs from the zip's by {sorted(installed ^ expected)}")
+    shortcuts = sorted(os.listdir(menu)) if os.path.isdir(menu) else []
+    print(f"Start menu: {shortcuts}", flush=True)
+    if shortcuts != sorted([f"{ws.TITLE}.lnk", "Uninstall.lnk"]):
+        fail(f"the Start menu holds {shortcuts}")
+    shortcut = os.path.join(menu, f"{ws.TITLE}.lnk")
+    if os.path.exists(shortcut):
+        with open(shortcut, "rb") as file:
+            if b"C:\\Program Files\\pension-lottery\\pension-lottery.exe" not in file.read():
+                fail("the shortcut does not name the installed program")
+    # reg query prints in the console's code page, which has no Hangul; regedit writes UTF-16.
+    exported = os.path.join(wine.work, "entry.reg")
+    wine.run("regedit", "/E", "Z:" + exported.replace("/", "\\"), UNINSTALL_KEY)
+    try:
+        with open(exported, encoding="utf-16") as file:
+            entry = file.read()
+    except OSError:
+        entry = ""
+    for value in (f'"DisplayName"="{ws.TITLE}"',
+                  r'"UninstallString"="\"C:\\Program Files\\pension-lottery\\Uninstall.exe\""'):
+        if value not in entry:
+            fail(f"the entry among the installed programs lacks {value}: {entry}")
+
+    print("# the shortcut starts the program; the close box ends it with status 0", flush=True)
+    started = wine.start("start", "/wait", "/unix", shortcut)
+    window = ws.find_window(ws.TITLE)
+    if not window:
+        fail("the shortcut showed no window")
+    else:
+        geometry = ws.x_geometry(window)
+        if geometry != "600x500":
+            fail(f"the installed program's window is {geometry}")
+        close = wine.run(window_tool, ws.TITLE, "close")
+        if close.returncode != 0:
+            fail(f"closing: {close.stderr}")
+    status = started.wait(30)
+    print(f"status {status}", flush=True)
+    if status != 0:
+        fail(f"the program started from the shortcut ended with {status}")
+
+    # Wine takes a few seconds to end a program, and Windows keeps a running program's files.
+    if not ws.wait_until(lambda: not wine.processes("pension-lottery.exe"), 30, 0.2):
+        fail("the program's process stayed after its end")
+
+    print("# a silent uninstall leaves nothing", flush=True)
+    result = wine.run(os.path.join(folder, "Uninstall.exe"), "/S", timeout=60)
+    if result.returncode != 0:
+        fail(f"the uninstaller ended with {result.returncode}")
+    # It has copied itself to the temporary folder (~nsu.tmp) and runs from there, so it
+    # returns at once: wait for the copy to end.
+    if not ws.wait_until(lambda: not wine.processes("~nsu") and own_files() == before, 60, 0.2):
+        fail(f"after uninstalling, left: {sorted(own_files() - before)}")
+    for key in (UNINSTALL_KEY, r"HKLM\Software\Morvane\pension-lottery"):
+        if wine.run("reg", "query", key).returncode == 0:
+            fail(f"after uninstalling, the registry keeps {key}")
+    print(f"Wine test took {time.monotonic() - began:.1f} s", flush=True)
+finally:
+    wine.close()
+ws.finish()

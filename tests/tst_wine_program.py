@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""Runs the Windows program from its zip under Wine, on an X server without a window manager,
+as a user would: what the window shows, a draw by keyboard and one by mouse, the website by
+the link and after each draw, the end by 종료 and by the close box, the frame, and 144 dpi.
+
+Usage: tst_wine_program.py ZIP WEBSITE_URL WINDOWS_WINDOW_EXE WORK_DIR
+With TST_WINE_SCREENSHOTS naming a folder, the window's pictures before a draw at 96 and 144 dpi
+are kept there as windows-96dpi.png and windows-144dpi.png.
+Exits 77 (skipped) when Wine or the packages cannot run here.
+"""
+import os
+import subprocess
+import sys
+import time
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wine_support as ws  # noqa: E402
+from wine_support import fail  # noqa: E402
+
+package, website_url, window_tool, work = sys.argv[1:5]
+screenshots = os.environ.get("TST_WINE_SCREENSHOTS")
+if screenshots:
+    screenshots = os.path.abspath(screenshots)
+if not os.path.exists(package):
+    ws.skip(f"no {package}: its test (tst_windows_package) made none")
+
+began = time.monotonic()
+wine = ws.Wine(work)
+try:
+    with zipfile.ZipFile(package) as archive:
+        archive.extractall(os.path.join(wine.work, "unpacked"))
+    folder = os.path.join(wine.work, "unpacked", os.path.basename(package)[:-len(".zip")])
+    program = os.path.join(folder, "pension-lottery.exe")
+
+    def link_blue(pixel):
+        return pixel[2] > 200 and pixel[0] < 90 and pixel[1] < 90
+
+    # Greys for Tesseract, ink black: dark text, the blue link, white digits.
+    def dark(pixel):
+        return ws.luminance(pixel)
+
+    def blue_ink(pixel):
+        return pixel[0]
+
+    def white_ink(pixel):
+        # The boxes' colours have no channel above 74 in common; white has all at 255.
+        return 255 - max(0, (min(pixel) - 74) * 255 // (255 - 74))
+
+    class Window:
+        """The running program and its window; the layout is found on the screen."""
+
+        def __init__(self):
+            self.process = wine.start(program)
+            self.id = ws.find_window(ws.TITLE)
+            if not self.id:
+                self.process.kill()
+                out, err = self.process.communicate()
+                raise SystemExit(f"FAIL: no window appeared: {err[-2000:]}")
+
+        def shot(self):
+            return ws.Screenshot(self.id)
+
+        def layout(self):
+            # The window is shown before Qt has painted it.
+            def painted():
+                shot = self.shot()
+                self.jo = shot.boxes(ws.JO_BOX)
+                self.digits = shot.boxes(ws.DIGIT_BOX)
+                return shot if len(self.jo) == 1 and len(self.digits) == 6 else None
+
+            shot = ws.wait_until(painted, 15, step=0.2)
+            if not shot:
+                raise SystemExit(f"FAIL: the window shows {len(self.jo)} group and "
+                                 f"{len(self.digits)} digit boxes")
+            background = shot.at(2, 2)
+            self.link = shot.ink((0, self.digits[0][3] + 1, shot.width - 1, shot.height - 1),
+                                 link_blue)
+            # The buttons: the first band of rows under the digits that is not background.
+            rows = [y for y in range(self.digits[0][3] + 1, self.link[1])
+                    if any(shot.at(x, y) != background for x in range(shot.width))]
+            band = [rows[0]]
+            while band[-1] + 1 in rows:
+                band.append(band[-1] + 1)
+            columns = [x for x in range(shot.width)
+                       if any(shot.at(x, y) != background for y in band)]
+            self.buttons = []
+            for x in columns:
+                if self.buttons and self.buttons[-1][2] == x - 1:
+                    self.buttons[-1][2] = x
+                else:
+                    self.buttons.append([x, band[0], x, band[-1]])
+            if len(self.buttons) != 3:
+                fail(f"found {len(self.buttons)} buttons, not 3: {self.buttons}")
+            self.title_area = (0, 0, shot.width - 1, self.jo[0][1] - 1)
+            return shot
+
+        def click(self, box):
+            x, y = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+            subprocess.run(["xdotool", "mousemove", "--window", self.id, str(x), str(y),
+                            "click", "1"], check=True)
+
+        def result(self, shot):
+            """The seven boxes as Tesseract reads them: the group, then the six digits."""
+            pieces = [(shot, box, white_ink) for box in self.jo + self.digits]
+            return ws.read_text(pieces, wine.work, "eng", characters="0123456789",
+                                height=self.digits[0][3] - self.digits[0][1] + 1).replace(" ", "")
+
+        def boxes_pixels(self, shot):
+            return [shot.region(box) for box in self.jo + self.digits]
+
+        def wait_for_end(self, seconds=30):
+            try:
+                status = self.process.wait(seconds)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                status = "still running"
+            err = self.process.stderr.read()
+            if err.strip():
+                fail(f"the program wrote: {err[-1000:]}")
+            return status
+
+    def await_openings(count, seconds=30):
+        return ws.wait_until(lambda: len(wine.openings()) >= count, seconds)
+
+    print("# the window: title, size, frame, texts", flush=True)
+    window = Window()
+    title = subprocess.run(["xprop", "-id", window.id, "_NET_WM_NAME"], capture_output=True,
+                           text=True).stdout.strip()
+    if title != f'_NET_WM_NAME(UTF8_STRING) = "{ws.TITLE}"':
+        fail(f"the title is {title}")
+    geometry = ws.x_geometry(window.id)
+    print(f"X window: {geometry}", flush=True)
+    if geometry != "600x500":
+        fail(f"the window is {geometry}, not 600x500")
+    style = wine.run(window_tool, ws.TITLE, "style")
+    print(f"Windows frame: {style.stdout.strip()}", flush=True)
+    if style.returncode != 0 or "client 600x500" not in style.stdout:
+        fail(f"the Windows window: {style.stdout}{style.stderr}")
+    if "WS_THICKFRAME" in style.stdout or "WS_MAXIMIZEBOX" in style.stdout:
+        fail("the frame offers resizing")
+    if "WS_CAPTION" not in style.stdout or "WS_SYSMENU" not in style.stdout:
+        fail("the frame has no title bar with a close box")
+    # What Wine tells an X window manager: the size is fixed.
+    hints = subprocess.run(["xprop", "-id", window.id, "WM_NORMAL_HINTS"], capture_output=True,
+                           text=True).stdout
+    for limit in ("minimum", "maximum"):
+        if f"program specified {limit} size: 600 by 500" not in hints:
+            fail(f"X window managers are not told a {limit} size of 600x500: {hints}")
+
+    start_shot = window.layout()
+    if screenshots:
+        start_shot.save(os.path.join(wine.work, "96dpi.ppm"))
+    read = ws.read_text([(start_shot, window.title_area, dark)], wine.work, "kor")
+    print(f"title read: {read}", flush=True)
+    if read.replace(" ", "") != ws.TITLE.replace(" ", ""):
+        fail(f"the title reads '{read}', not '{ws.TITLE}'")
+    footer = (0, window.buttons[0][3] + 1, start_shot.width - 1, window.link[1] - 2)
+    read = ws.read_text([(start_shot, footer, dark)], wine.work, "kor+eng", single_line=False,
+                        scale=3)
+    print(f"footer read: {read}", flush=True)
+    for text in ("프리웨어", "제작자", "팝업 스토어 매장, 점포 단기 임대"):
+        if text not in read:
+            fail(f"the footer does not read '{text}'")
+    link = (0, window.link[1] - 2, start_shot.width - 1, window.link[3] + 2)
+    read = ws.read_text([(start_shot, link, blue_ink)], wine.work, "kor+eng", scale=3)
+    print(f"link read: {read}", flush=True)
+    if read != f"Morvane 찾기 홈페이지: {website_url}":
+        fail(f"the link reads '{read}'")
+    buttons = [(start_shot, (b[0] + 3, b[1] + 3, b[2] - 3, b[3] - 3), dark)
+               for b in window.buttons]
+    read = ws.read_text(buttons, wine.work, "kor", scale=3)
+    print(f"buttons read: {read}", flush=True)
+    if read.replace(" ", "") != "추첨시작다시추첨종료":
+        fail(f"the buttons read '{read}', not '추첨 시작', '다시 추첨', '종료'")
+    zeros = window.result(start_shot)
+    if zeros != "0000000":
+        fail(f"before a draw the boxes read '{zeros}'")
+
+    print("# a draw by the keyboard (Space on the start button) settles seven digits", flush=True)
+    # xdotool complains that no X window has the focus: without a window manager Wine keeps it.
+    subprocess.run(["xdotool", "key", "--window", window.id, "space"], check=True,
+                   stderr=subprocess.DEVNULL)
+    pressed = time.monotonic()
+    if not await_openings(1):
+        fail("no draw finished: the website did not open 30 s after Space")
+    print(f"timed opening {time.monotonic() - pressed:.1f} s after Space", flush=True)
+    first = window.shot()
+    drawn = window.result(first)
+    print(f"the boxes read: {drawn}", flush=True)
+    if not (len(drawn) == 7 and drawn[0] in "123456789"):
+        fail(f"after the draw the boxes read '{drawn}'")
+    if window.boxes_pixels(window.shot()) != window.boxes_pixels(first):
+        fail("the boxes still change after the website opened")
+
+    print("# the link opens the website", flush=True)
+    window.click(window.link)
+    if not await_openings(2, 10):
+        fail("a click on the link opened nothing")
+
+    print("# reset and a draw by the mouse", flush=True)
+    window.click(window.buttons[1])
+    if not ws.wait_until(lambda: window.boxes_pixels(window.shot())
+                         == window.boxes_pixels(start_shot), 10):
+        fail("a click on 다시 추첨 did not bring back the zeros")
+    window.click(window.buttons[0])
+    if not await_openings(3):
+        fail("no draw finished: the website did not open 30 s after the click")
+    drawn = window.result(window.shot())
+    print(f"the boxes read: {drawn}", flush=True)
+    if not (len(drawn) == 7 and drawn[0] in "123456789"):
+        fail(f"after the draw the boxes read '{drawn}'")
+
+    print("# 종료 ends the program with status 0", flush=True)
+    window.click(window.buttons[2])
+    status = window.wait_for_end()
+    print(f"status {status}", flush=True)
+    if status != 0:
+        fail(f"after 종료 the status is {status}")
+    # Each opening ran through Wine's winebrowser: once they have ended, none is on its way.
+    if not ws.wait_until(lambda: not wine.processes("winebrowser"), 20):
+        fail("Wine's winebrowser did not end")
+    opened = wine.openings()
+    print(f"the browser got: {opened}", flush=True)
+    if opened != [website_url] * 3:
+        fail(f"the browser got {opened}, not the address three times: after each draw and "
+             "for the click")
+
+    print("# the close box ends the program with status 0", flush=True)
+    window = Window()
+    close = wine.run(window_tool, ws.TITLE, "close")
+    if close.returncode != 0:
+        fail(f"closing: {close.stderr}")
+    status = window.wait_for_end()
+    print(f"status {status}", flush=True)
+    if status != 0:
+        fail(f"after the close box the status is {status}")
+
+    print("# at 144 dpi the window is 900x750", flush=True)
+    wine.set_registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", 144)
+    window = Window()
+    geometry = ws.x_geometry(window.id)
+    print(f"X window: {geometry}", flush=True)
+    if geometry != "900x750":
+        fail(f"at 144 dpi the window is {geometry}, not 900x750")
+    shot = window.layout()
+    if screenshots:
+        shot.save(os.path.join(wine.work, "144dpi.ppm"))
+    read = ws.read_text([(shot, window.title_area, dark)], wine.work, "kor")
+    if read.replace(" ", "") != ws.TITLE.replace(" ", ""):
+        fail(f"at 144 dpi the title reads '{read}'")
+    wine.run(window_tool, ws.TITLE, "close")
+    status = window.wait_for_end()
+    if status != 0:
+        fail(f"at 144 dpi, after the close box the status is {status}")
+
+    if screenshots:
+        for name in ("96dpi", "144dpi"):
+            subprocess.run(["convert", os.path.join(wine.work, f"{name}.ppm"),
+                            os.path.join(screenshots, f"windows-{name}.png")], check=True)
+    print(f"Wine test took {time.monotonic() - began:.1f} s", flush=True)
+finally:
+    wine.close()
+ws.finish()

@@ -1,0 +1,64 @@
+// Looks at a top-level window of another program from the Windows side, under Wine, for
+// tst_wine_program.sh:
+//   windows_window TITLE style    prints the window's style and extended style, in hexadecimal,
+//                                 and the names of its frame's parts
+//   windows_window TITLE close    asks the window to close as its close box does
+// Exits with 1 when no such window is shown.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+void print_style(HWND window)
+{
+    const auto style = static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE));
+    const auto extended = static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE));
+    std::printf("style 0x%08lx exstyle 0x%08lx:", style, extended);
+    const struct
+    {
+        unsigned long bit;
+        const char *name;
+    } parts[] = {{WS_POPUP, "WS_POPUP"},
+                 {WS_CAPTION, "WS_CAPTION"},
+                 {WS_BORDER, "WS_BORDER"},
+                 {WS_DLGFRAME, "WS_DLGFRAME"},
+                 {WS_SYSMENU, "WS_SYSMENU"},
+                 {WS_THICKFRAME, "WS_THICKFRAME"},
+                 {WS_MINIMIZEBOX, "WS_MINIMIZEBOX"},
+                 {WS_MAXIMIZEBOX, "WS_MAXIMIZEBOX"}};
+    for (const auto &part : parts) {
+        // WS_CAPTION is WS_BORDER | WS_DLGFRAME: each is named on its own as well.
+        if ((style & part.bit) == part.bit)
+            std::printf(" %s", part.name);
+    }
+    if (extended & WS_EX_DLGMODALFRAME)
+        std::printf(" WS_EX_DLGMODALFRAME");
+    RECT client{};
+    GetClientRect(window, &client);
+    std::printf("; client %ldx%ld\n", client.right - client.left, client.bottom - client.top);
+}
+
+} // namespace
+
+// wmain: main's arguments come in the ANSI code page, which has no Hangul.
+int wmain(int argc, wchar_t *argv[])
+{
+    const std::wstring_view action = argc == 3 ? argv[2] : L"";
+    if (action != L"style" && action != L"close") {
+        std::fprintf(stderr, "usage: windows_window TITLE style | close\n");
+        return EXIT_FAILURE;
+    }
+    const HWND window = FindWindowW(nullptr, argv[1]);
+    if (!window || !IsWindowVisible(window)) {
+        std::fprintf(stderr, "no window is shown with that title\n");
+        return EXIT_FAILURE;
+    }
+    if (action == L"style")
+        print_style(window);
+    else
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return EXIT_SUCCESS;
+}

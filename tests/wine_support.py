@@ -1,0 +1,245 @@
+"""What the tests of the Windows program under Wine share (tst_wine_program.py,
+tst_wine_installer.py): a Wine prefix of their own with a browser that only records what it is
+asked to open, the program's window on the X server of DISPLAY (xvfb-run), and screenshots of
+it read by Tesseract.
+
+A test that cannot run here says why and exits with SKIPPED.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIPPED = 77
+TITLE = "연금복권 추첨기"
+# The colours of the group box and of the digit boxes.
+JO_BOX = (0x2E, 0x86, 0xAB)
+DIGIT_BOX = (0x4A, 0x90, 0xE2)
+
+failures = []
+
+
+def fail(message):
+    print(f"FAIL: {message}", flush=True)
+    failures.append(message)
+
+
+def skip(reason):
+    print(f"SKIP: {reason}", flush=True)
+    sys.exit(SKIPPED)
+
+
+def finish():
+    print("1 passed, 0 failed" if not failures else "0 passed, 1 failed", flush=True)
+    sys.exit(1 if failures else 0)
+
+
+def wait_until(condition, seconds, step=0.05):
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
+def find_wine():
+    for candidate in ("wine64", "/usr/lib/wine/wine64", "/usr/lib64/wine/wine64", "wine"):
+        wine = shutil.which(candidate)
+        if wine:
+            break
+    else:
+        skip("Wine is not installed (scripts/install-dependencies test installs wine64)")
+    for candidate in (os.path.join(os.path.dirname(wine), "wineserver"), "wineserver"):
+        wineserver = shutil.which(candidate)
+        if wineserver:
+            return wine, wineserver
+    skip(f"Wine's wineserver is not installed next to {wine}")
+
+
+class Wine:
+    """A Wine prefix in WORK (made afresh; most of a gigabyte, so not in /tmp), its server
+    running until close(), and the recording browser: each opening is one line of
+    WORK/opened, the address as the browser got it."""
+
+    def __init__(self, work):
+        if not os.environ.get("DISPLAY"):
+            skip("no X server: run under xvfb-run")
+        for tool in ("xdotool", "xwininfo", "xprop", "import", "convert", "tesseract"):
+            if not shutil.which(tool):
+                skip(f"{tool} is not installed (scripts/install-dependencies test installs it)")
+        languages = subprocess.run(["tesseract", "--list-langs"], capture_output=True,
+                                   text=True).stdout.split()
+        for language in ("eng", "kor"):
+            if language not in languages:
+                skip(f"Tesseract cannot read '{language}' (Debian: tesseract-ocr-{language})")
+        self.wine, self.wineserver = find_wine()
+        self.work = os.path.abspath(work)
+        shutil.rmtree(self.work, ignore_errors=True)
+        for folder in ("home", "runtime", "prefix"):
+            os.makedirs(os.path.join(self.work, folder), 0o700)
+        self.opened = os.path.join(self.work, "opened")
+        self.browser = os.path.join(self.work, "browser")
+        with open(self.browser, "w") as script:
+            script.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened}"\n')
+        os.chmod(self.browser, 0o755)
+        # Wine's menu builder and the .NET and browser-engine installers stay off, and Wine's
+        # files stay in WORK.
+        self.environment = dict(os.environ, WINEPREFIX=os.path.join(self.work, "prefix"),
+                                WINEDEBUG="-all", HOME=os.path.join(self.work, "home"),
+                                XDG_RUNTIME_DIR=os.path.join(self.work, "runtime"),
+                                WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=")
+        began = time.monotonic()
+        # One server for every run; if the test is killed, it ends 10 s after its last program.
+        if subprocess.run([self.wineserver, "-p10"], env=self.environment).returncode != 0:
+            skip("wineserver does not start")
+        boot = self.run("wineboot", "-i", timeout=150)
+        if boot.returncode != 0:
+            skip(f"Wine cannot make a prefix here: {boot.stderr[-1500:]}")
+        print(f"Wine prefix made in {time.monotonic() - began:.1f} s", flush=True)
+        # winebrowser hands a web address to the first program that this value names.
+        self.set_registry(r"HKCU\Software\Wine\WineBrowser", "Browsers", "REG_SZ", self.browser)
+
+    def run(self, *arguments, timeout=60):
+        return subprocess.run([self.wine, *arguments], env=self.environment, timeout=timeout,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              errors="replace")
+
+    def start(self, *arguments):
+        return subprocess.Popen([self.wine, *arguments], env=self.environment,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, errors="replace")
+
+    def set_registry(self, key, name, kind, value):
+        result = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f")
+        if result.returncode != 0:
+            fail(f"reg add {key} {name}: {result.stderr[-500:]}")
+
+    def openings(self):
+        try:
+            with open(self.opened) as file:
+                return file.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def processes(self, fragment):
+        """The processes of this prefix whose command line holds FRAGMENT."""
+        found = []
+        mine = f"WINEPREFIX={self.environment['WINEPREFIX']}".encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as file:
+                    command = file.read()
+                with open(f"/proc/{pid}/environ", "rb") as file:
+                    environment = file.read().split(b"\0")
+            except OSError:
+                continue
+            if fragment.encode() in command and mine in environment:
+                found.append(int(pid))
+        return found
+
+    def windows_path(self, path):
+        return os.path.join(self.environment["WINEPREFIX"], "drive_c", path)
+
+    def close(self):
+        subprocess.run([self.wineserver, "-k"], env=self.environment)
+        subprocess.run([self.wineserver, "-w"], env=self.environment)
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def x_windows(title):
+    """The X windows shown with this title."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                            capture_output=True, text=True, timeout=10)
+    return result.stdout.split()
+
+
+def find_window(title, seconds=30):
+    windows = wait_until(lambda: x_windows(title), seconds, step=0.1)
+    return windows[0] if windows else None
+
+
+def x_geometry(window):
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
+                          timeout=10).stdout
+    values = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+    return f"{values.get('Width')}x{values.get('Height')}"
+
+
+class Screenshot:
+    """The window's pixels as the X server has them."""
+
+    def __init__(self, window):
+        # With a time limit: import holds the X server while it copies the window, and would
+        # hold it for good if the window went away under it.
+        data = subprocess.run(["timeout", "10", "import", "-silent", "-window", window,
+                               "-depth", "8", "ppm:-"],
+                              capture_output=True, check=True).stdout
+        magic, size, maximum, self.pixels = data.split(b"\n", 3)
+        assert magic == b"P6" and maximum == b"255"
+        self.width, self.height = map(int, size.split())
+
+    def save(self, path):
+        with open(path, "wb") as file:
+            file.write(b"P6\n%d %d\n255\n" % (self.width, self.height) + self.pixels)
+
+    def at(self, x, y):
+        index = (y * self.width + x) * 3
+        return tuple(self.pixels[index:index + 3])
+
+    def region(self, box):
+        left, top, right, bottom = box
+        return [self.pixels[(y * self.width + left) * 3:(y * self.width + right + 1) * 3]
+                for y in range(top, bottom + 1)]
+
+    def boxes(self, colour):
+        """The rectangles (left, top, right, bottom) filled with this colour, left to right."""
+        points = {}
+        for y in range(self.height):
+            for x in range(self.width):
+                if self.at(x, y) == colour:
+                    points.setdefault(x, []).append(y)
+        boxes = []
+        for x in sorted(points):
+            if boxes and boxes[-1][2] == x - 1:
+                left, top, _, bottom = boxes[-1]
+                boxes[-1] = (left, min(top, *points[x]), x, max(bottom, *points[x]))
+            else:
+                boxes.append((x, min(points[x]), x, max(points[x])))
+        return boxes
+
+    def ink(self, box, is_ink):
+        """The bounding box of the pixels in BOX for which is_ink(pixel) holds, or None."""
+        left, top, right, bottom = box
+        found = [(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)
+                 if is_ink(self.at(x, y))]
+        if not found:
+            return None
+        return (min(x for x, _ in found), min(y for _, y in found),
+                max(x for x, _ in found), max(y for _, y in found))
+
+
+def luminance(pixel):
+    return (pixel[0] * 299 + pixel[1] * 587 + pixel[2] * 114) // 1000
+
+
+def read_text(pieces, work, language, single_line=True, characters=None, scale=1, height=None):
+    """What Tesseract reads in PIECES, a list of (screenshot, box, shade) laid side by side:
+    shade(pixel) gives the grey, 0 for ink. Each piece is scaled by SCALE, or to HEIGHT."""
+    names = []
+    for number, (shot, (left, top, right, bottom), shade) in enumerate(pieces):
+        grey = bytes(shade(shot.at(x, y)) for y in range(top, bottom + 1)
+                     for x in range(left, right + 1))
+        names.append(os.path.join(work, f"ocr-{number}.pgm"))
+        with open(names[-1], "wb") as file:
+            file.write(b"P5\n%d %d\n255\n" % (right - left + 1, bottom - top + 1) + grey)
+    image = os.path.join(work, "ocr.png")
+    size = f"x{height}" if height else f"{scale * 100}%"
+    subprocess.run(["convert", *names, "-scale", size, "-bordercolor", "white", "-border", "20",
+                    "+append", image], check=True)
+    command = ["tesseract", image, "-", "-l", language, "--psm", "7" if single_line else "6"]
+    if characters:
+        command += ["-c", f"tessedit_char_whitelist={characters}"]
+    result = subprocess.run(command, capture_output=True, text=True)
+    return " ".join(result.stdout.split())
