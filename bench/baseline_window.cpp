@@ -22,10 +22,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <initializer_list>
-
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 

@@ -67,7 +67,7 @@ try {
 
     XWatcher x;
     if (!cold) {
-        // Once each and not counted: fills the font and file caches for both alike.
+        // Once each and not counted: fills the font and file caches for all alike.
         start_and_watch(x, program, Watch::start);
         start_and_watch(x, baseline, Watch::start);
         start_and_watch(x, same_texts, Watch::start);
@@ -77,7 +77,7 @@ try {
     std::vector<StartFigures> baseline_runs;
     std::vector<StartFigures> same_texts_runs;
     // Alternate the order, so neither baseline always runs on the warmer machine: the program
-    // comes between them, after one in even runs and before it in odd ones.
+    // starts between the two, which change places from one run to the next.
     const auto each_in_turn = [&](int run, const auto &start) {
         if (run % 2 == 0) {
             same_texts_runs.push_back(start(same_texts, Watch::start));
