@@ -108,16 +108,23 @@ void print_header()
     std::printf("| figure | program | baseline | ratio | target |\n|---|---|---|---|---|\n");
 }
 
-void print_start_up(const std::string &state, const std::vector<StartFigures> &program,
-                    const std::vector<StartFigures> &baseline, const std::string &frame_target)
+void print_start_up(const std::string &state, const StartRuns &runs,
+                    const std::string &frame_target)
 {
     const std::string start_up = "start-up, " + state + ": ";
-    compare_row(start_up + "window mapped (ms)", program, baseline, &StartFigures::mapped_ms, 1,
-                "");
-    compare_row(start_up + "first frame painted (ms)", program, baseline, &StartFigures::painted_ms,
-                1, frame_target);
-    compare_row(start_up + "CPU time until the first frame (ms)", program, baseline,
+    compare_row(start_up + "window mapped (ms)", runs.program, runs.baseline,
+                &StartFigures::mapped_ms, 1, "");
+    compare_row(start_up + "first frame painted (ms)", runs.program, runs.baseline,
+                &StartFigures::painted_ms, 1, frame_target);
+    compare_row(start_up + "CPU time until the first frame (ms)", runs.program, runs.baseline,
                 &StartFigures::start_cpu_ms, 1, "≤ 1.10×");
+    const std::string same_texts = " (ms; baseline: the same texts)";
+    compare_row(start_up + "window mapped" + same_texts, runs.program, runs.same_texts,
+                &StartFigures::mapped_ms, 1, "");
+    compare_row(start_up + "first frame painted" + same_texts, runs.program, runs.same_texts,
+                &StartFigures::painted_ms, 1, "");
+    compare_row(start_up + "CPU time until the first frame" + same_texts, runs.program,
+                runs.same_texts, &StartFigures::start_cpu_ms, 1, "");
 }
 
 void print_skipped(const std::string &state, const std::string &reason)
@@ -125,16 +132,17 @@ void print_skipped(const std::string &state, const std::string &reason)
     print_row("start-up, " + state, "skipped: " + reason, "", "", "");
 }
 
-void print_table(const std::vector<StartFigures> &program,
-                 const std::vector<StartFigures> &baseline, const DrawFigures &draws)
+void print_table(const StartRuns &runs, const DrawFigures &draws)
 {
+    const std::vector<StartFigures> &program = runs.program;
+    const std::vector<StartFigures> &baseline = runs.baseline;
     const double ideal_s = std::chrono::duration<double>(total_pause(DrawPauses{})).count();
     const std::string ideal = number(ideal_s, 1) + " s";
     constexpr double pauses = values_per_draw;
     const auto row = print_row;
 
     print_header();
-    print_start_up(quiet_warm, program, baseline, "≤ 1.05×");
+    print_start_up(quiet_warm, runs, "≤ 1.05×");
     compare_row("peak RSS after start-up (MiB)", program, baseline, &StartFigures::rss_started_mib,
                 1, "≤ 1.10×");
     const auto rss_drawn = field(program, &StartFigures::rss_drawn_mib);
