@@ -80,22 +80,11 @@ QLabel *label(const QString &text, int point_size, QFont::Weight weight)
     return label;
 }
 
-void colour(QWidget *widget, const QColor &foreground, const QColor &background = {})
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, foreground);
-    if (background.isValid()) {
-        palette.setColor(QPalette::Window, background);
-        widget->setAutoFillBackground(true);
-    }
-    widget->setPalette(palette);
-}
-
 QLabel *box(int point_size, QRgb background)
 {
     QLabel *box = label(QStringLiteral("0"), point_size, QFont::Bold);
     box->setAlignment(Qt::AlignCenter);
-    colour(box, Qt::white, QColor(background));
+    set_colours(box, Qt::white, QColor(background));
     box->setFixedSize(box->sizeHint());
     return box;
 }
@@ -150,7 +139,7 @@ void show_same_texts(QWidget *window)
               QFont::Normal);
     // The program's link line keeps this room for its focus frame.
     website->setContentsMargins(3, 0, 3, 0);
-    colour(website, QColor(0x00, 0x00, 0xFF));
+    set_colours(website, QColor(0x00, 0x00, 0xFF));
     add(lines, website, 0);
     layout->addSpacing(20);
     add(layout, footer, 0);

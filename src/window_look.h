@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 // The look the window shares with what pictures it: the benchmark's baseline window and the
 // fairness chart.
@@ -24,4 +27,16 @@ inline void substitute_label_family()
     QFont::insertSubstitutions(
         label_family(), {QStringLiteral("Malgun Gothic"), QStringLiteral("Apple SD Gothic Neo"),
                          QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
+}
+
+// A widget's text colour and, when given, the background it fills itself with.
+inline void set_colours(QWidget *widget, const QColor &foreground, const QColor &background = {})
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, foreground);
+    if (background.isValid()) {
+        palette.setColor(QPalette::Window, background);
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
 }

@@ -27,17 +27,6 @@ QLabel *make_label(const QString &name, const QString &text, const QFont &font)
     return label;
 }
 
-void set_colours(QWidget *widget, const QColor &foreground, const QColor &background)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, foreground);
-    if (background.isValid()) {
-        palette.setColor(QPalette::Window, background);
-        widget->setAutoFillBackground(true);
-    }
-    widget->setPalette(palette);
-}
-
 // Digits need not be equally wide in every font, so each box is as wide as the widest one and the
 // layout never moves while the values spin. Its size is fixed, so a new value repaints the box
 // alone instead of laying out the whole window again. Screen readers read the digit as the box's

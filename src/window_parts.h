@@ -16,7 +16,6 @@ class QWidget;
 
 QFont label_font(int point_size, QFont::Weight weight);
 QLabel *make_label(const QString &name, const QString &text, const QFont &font);
-void set_colours(QWidget *widget, const QColor &foreground, const QColor &background = {});
 
 // A box that shows one digit, "0" at first; `description` says which box it is.
 QLabel *make_box(const QString &name, const QString &description, int point_size,
