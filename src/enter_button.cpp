@@ -2,11 +2,17 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
+bool is_press_key(const QKeyEvent *event, std::initializer_list<int> keys)
+{
+    return std::find(keys.begin(), keys.end(), event->key()) != keys.end() &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 void EnterButton::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeypadModifier;
-    if (!enter || others != Qt::NoModifier) {
+    if (!is_press_key(event, {Qt::Key_Return, Qt::Key_Enter})) {
         QPushButton::keyPressEvent(event);
         return;
     }

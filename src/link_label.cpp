@@ -1,5 +1,7 @@
 #include "link_label.h"
 
+#include "enter_button.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -102,10 +104,7 @@ void LinkLabel::mouseDoubleClickEvent(QMouseEvent *event)
 
 void LinkLabel::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool opening_key = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeypadModifier;
-    if (!opening_key || others != Qt::NoModifier) {
+    if (!is_press_key(event, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})) {
         QLabel::keyPressEvent(event);
         return;
     }
