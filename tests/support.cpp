@@ -159,9 +159,6 @@ bool QueuedCallRecorder::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-namespace {
-
-// The values of one draw in the order the workers draw them: 21 groups, then 16 per digit.
 std::vector<int> draw_values(unsigned seed)
 {
     LotteryRandom random{std::mt19937(seed)};
@@ -170,8 +167,6 @@ std::vector<int> draw_values(unsigned seed)
     draw_digit_sequence(random, [&](std::size_t, int value, bool) { values.push_back(value); });
     return values;
 }
-
-} // namespace
 
 ExpectedDraw expected_draw(unsigned seed)
 {

@@ -122,6 +122,9 @@ private:
     std::vector<QStringList> snapshots;
 };
 
+// The values of one draw in the order the workers draw them: 21 groups, then 16 per digit.
+std::vector<int> draw_values(unsigned seed);
+
 // Which box each update of a draw changes, from a generator whose values never repeat in a box.
 struct ExpectedDraw
 {

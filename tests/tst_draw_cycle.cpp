@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -83,8 +84,6 @@ void TestDrawCycle::buttons_follow_idle_drawing_finished_idle()
 
 void TestDrawCycle::every_update_shows_in_order()
 {
-    // Pauses long enough that the GUI thread shows each value before the next is drawn, even on
-    // a loaded machine under a sanitizer.
     QVERIFY(every_update_changes_a_box(ever_changing_seed));
     make_simulator(simulator, quick_pauses(40ms, 60ms), ever_changing_seed);
     QueuedCallRecorder recorder(lottery_window());
@@ -93,24 +92,36 @@ void TestDrawCycle::every_update_shows_in_order()
     QTRY_VERIFY_WITH_TIMEOUT(is_finished(), 20000);
     QCOMPARE(recorder.calls(), queued_calls_per_draw);
 
-    // With a value that differs from the last one on every update, each update changes exactly
-    // one box, so the changes tell which box each update was for.
+    // Update k is for the box of value k and shows what that box holds as it runs: value k, or a
+    // later value of the same box when the GUI thread fell behind, never an earlier one, and it
+    // leaves every other box alone. Since the draw's values change on every update, an update
+    // that showed a stale value or another box's would not fit.
+    const std::vector<int> values = draw_values(ever_changing_seed);
+    std::vector<int> box_of(values.size(), 0);
+    for (std::size_t value = jo_spins + 1; value < values.size(); ++value)
+        box_of[value] = 1 + int(value - jo_spins - 1) / (digit_spins + 1);
     const std::vector<QStringList> states = recorder.states();
-    QList<int> changed_boxes;
-    for (std::size_t call = 1; call < states.size(); ++call) {
-        QList<int> changed;
-        for (int box = 0; box < 7; ++box) {
-            if (states[call][box] != states[call - 1][box])
-                changed << box;
+    std::vector<std::size_t> shown(7, 0);
+    int late = 0;
+    for (std::size_t call = 0; call < values.size(); ++call) {
+        const int box = box_of[call];
+        const QStringList &after = states[call + 1];
+        for (int other = 0; other < 7; ++other) {
+            if (other != box)
+                QCOMPARE(after[other], states[call][other]);
         }
-        QVERIFY2(changed.size() <= 1, qPrintable(states[call].join(' ')));
-        changed_boxes << (changed.isEmpty() ? -1 : changed.front());
+        std::size_t value = std::max(call, shown[box]);
+        while (value < values.size() && box_of[value] == box &&
+               QString::number(values[value]) != after[box])
+            ++value;
+        QVERIFY2(value < values.size() && box_of[value] == box,
+                 qPrintable(QStringLiteral("update %1 shows %2").arg(call).arg(after.join(' '))));
+        late += value != call;
+        shown[box] = value;
     }
-    QList<int> expected(jo_spins + 1, 0);
-    for (int position = 0; position < digit_count; ++position)
-        expected << QList<int>(digit_spins + 1, position + 1);
-    expected << -1; // finishing changes no box
-    QCOMPARE(changed_boxes, expected);
+    QCOMPARE(states.back(), states[values.size()]); // finishing changes no box
+    if (late > 0)
+        qInfo("%d updates showed a newer value than their own: the GUI thread fell behind", late);
 
     const ExpectedDraw result = expected_draw(ever_changing_seed);
     QCOMPARE(box_texts(), QStringList{result.jo} + result.digits);
