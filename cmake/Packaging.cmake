@@ -48,8 +48,8 @@ else()
     install(FILES ${app_data}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${app_data}/${app_id}.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-    # The same sizes the window carries, for menus that do not draw SVG.
-    foreach(size 16 32 48 64 128 256)
+    # For menus that do not draw SVG.
+    foreach(size IN LISTS icon_sizes)
         install(FILES ${app_data}/icons/${size}x${size}.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
                 RENAME ${app_id}.png)
