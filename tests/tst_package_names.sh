@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program with author names that e-mail addresses and installer scripts treat as
 # special, a name with a double quote and one with a comma, packs each as a .deb, which lintian
-# must accept, with its contact as one quoted name, and as an NSIS installer.
+# must accept, with its contact as one quoted name, and as an NSIS installer. With the cross Qt
+# and Wine, the Windows installer of the name with the quote is installed under Wine, where the
+# installed program's publisher must be the name.
 # Usage: tst_package_names.sh CMAKE CPACK GENERATOR SOURCE_DIR WORK_DIR
 set -euo pipefail
 
@@ -54,9 +56,41 @@ check_name() {
     fi
 }
 
+# The Windows package of the name, installed silently under Wine; its publisher is read back from
+# the entry among the installed programs.
+check_windows_installer() {
+    local name=$1 build=$work/windows status=0 wine entry
+    echo "# the Windows installer, author_name: $name"
+    wine=$(command -v wine64 || command -v /usr/lib/wine/wine64 || command -v wine || true)
+    [ -n "$wine" ] || { echo "Wine missing: the Windows installer is not run"; return; }
+    "$source/scripts/windows-package" --cached-qt "$build" "-Dauthor_name=$name" \
+        >"$build.log" 2>&1 || status=$?
+    [ "$status" = 77 ] && { echo "the cross Qt is not built: no Windows installer is made"; return; }
+    [ "$status" = 0 ] || { fail "scripts/windows-package: $(tail -n 20 "$build.log")"; return; }
+    export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+    rm -rf "$WINEPREFIX"
+    timeout 150 "$wine" wineboot -i >"$build.log" 2>&1 ||
+        { echo "Wine cannot make a prefix here: the Windows installer is not run"; return; }
+    timeout 100 "$wine" "$build"/pension-lottery-*-win64.exe /S ||
+        { fail "the installer failed under Wine"; return; }
+    # reg query prints in the console's code page, which has no Hangul; regedit writes UTF-16.
+    "$wine" regedit /E "Z:${work//\//\\}\\entry.reg" \
+        'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\pension-lottery'
+    entry=$(iconv -f UTF-16 -t UTF-8 "$work/entry.reg" 2>/dev/null || true)
+    # regedit writes a quote in a value as \".
+    grep -qxF "\"Publisher\"=\"${name//\"/\\\"}\"" <<<"${entry//$'\r'/}" ||
+        fail "the installed program's publisher: $(grep Publisher <<<"$entry")"
+    # This prefix's own server only.
+    local wineserver
+    wineserver=$(dirname "$(realpath "$wine")")/wineserver
+    [ -x "$wineserver" ] || wineserver=$(command -v wineserver || true)
+    [ -z "$wineserver" ] || { "$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null; } || true
+}
+
 mkdir -p "$work"
 check_name '홍"길동' "\"홍\\\"길동\" <$email>" quote
 check_name 'Kim, Lee' "\"Kim, Lee\" <$email>" comma
+check_windows_installer '홍"길동'
 
 [ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit "$failures"
