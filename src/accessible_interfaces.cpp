@@ -55,8 +55,8 @@ public:
     }
 };
 
-// Asked for each class of the object, the most derived first, before Qt's own for QLabel and
-// QWidget.
+// Asked for each class of the object, the most derived first: the program's own classes come
+// before QLabel, whose interface Qt gives.
 QAccessibleInterface *interface_of(const QString &class_name, QObject *object)
 {
     if (class_name == QLatin1String("LinkLabel"))

@@ -73,7 +73,7 @@ void LinkLabel::keyPressEvent(QKeyEvent *event)
         FooterLine::keyPressEvent(event);
 }
 
-// The focus frame as the style draws it, dotted in Fusion and Windows, around the whole line.
+// The focus frame as the style draws it, Fusion, Breeze or Windows each its own, around the line.
 void LinkLabel::paintEvent(QPaintEvent *event)
 {
     FooterLine::paintEvent(event);
