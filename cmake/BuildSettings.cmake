@@ -8,34 +8,42 @@ set(contact_email "morvane@morvane.example" CACHE STRING
 
 # The address reaches a label, the browser opener and, with the author's name, the packages'
 # text files, so it must be a plain absolute web address: printable ASCII without spaces, quotes
-# or backslashes.
+# or backslashes, naming a host (after any user information, before any port).
 function(check_website_url value)
-    if(NOT value MATCHES "^https?://[]!#-&(-[^-~]+$")
+    if(NOT value MATCHES "^https?://[]!#-&(-[^-~]*$")
         message(FATAL_ERROR
             "website_url must be an absolute http:// or https:// address without white space, "
             "quotes, backslashes or control characters; got: '${value}'")
     endif()
+    string(REGEX REPLACE "^https?://([^/?#]*).*$" "\\1" authority "${value}")
+    string(REGEX REPLACE "^.*@" "" host_and_port "${authority}")
+    if(NOT host_and_port MATCHES "^([^]:@[]+|\\[[0-9A-Fa-f:.]+\\])(:[0-9]*)?$")
+        message(FATAL_ERROR "website_url must name a host, and a port only as digits; got: '${value}'")
+    endif()
 endfunction()
 
-# The name is shown in the window and written into the .deb's Maintainer field and copyright
-# file, which must be UTF-8. Checked on its bytes in hexadecimal, two digits each: a character
-# is one of the well-formed UTF-8 sequences (no overlong forms, no surrogates, nothing past
-# U+10FFFF).
+# The name is shown in the window and written into the packages' text files, which must be
+# UTF-8. Checked on its bytes in hexadecimal, one "hh " token each, so that no pattern matches
+# across two characters: a character is one of the well-formed UTF-8 sequences (no overlong
+# forms, no surrogates, nothing past U+10FFFF). The sequences are taken out one by one; one
+# pattern repeated over the whole name would recurse once per character in CMake's regular
+# expressions, and a long name would overflow the stack.
 function(check_author_name value)
     string(HEX "${value}" hex)
     string(TOLOWER "${hex}" hex)
-    set(byte "[0-9a-f][0-9a-f]")
-    set(tail "[89ab][0-9a-f]")
-    string(JOIN "|" character "[0-7][0-9a-f]" "c[2-9a-f]${tail}" "d[0-9a-f]${tail}"
-           "e0[ab][0-9a-f]${tail}" "e[1-9a-cef]${tail}${tail}" "ed[89][0-9a-f]${tail}"
-           "f0[9ab][0-9a-f]${tail}${tail}" "f[1-3]${tail}${tail}${tail}" "f48[0-9a-f]${tail}${tail}")
-    if(NOT hex MATCHES "^(${character})*$")
-        string(REGEX REPLACE "(${byte})" "\\1 " bytes "${hex}")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\1 " bytes "${hex}")
+    set(tail "[89ab][0-9a-f] ")
+    string(JOIN "|" character "[0-7][0-9a-f] " "c[2-9a-f] ${tail}" "d[0-9a-f] ${tail}"
+           "e0 [ab][0-9a-f] ${tail}" "e[1-9a-cef] ${tail}${tail}" "ed [89][0-9a-f] ${tail}"
+           "f0 [9ab][0-9a-f] ${tail}${tail}" "f[1-3] ${tail}${tail}${tail}"
+           "f4 8[0-9a-f] ${tail}${tail}")
+    string(REGEX REPLACE "${character}" "" malformed "${bytes}")
+    if(NOT malformed STREQUAL "")
         string(STRIP "${bytes}" bytes)
         message(FATAL_ERROR "author_name must be valid UTF-8 text; its bytes are: ${bytes}")
     endif()
     # C0 controls and DEL, then the C1 controls U+0080 to U+009F.
-    if(hex STREQUAL "" OR hex MATCHES "^(${byte})*([01][0-9a-f]|7f|c2[89][0-9a-f])")
+    if(bytes STREQUAL "" OR " ${bytes}" MATCHES " ([01][0-9a-f]|7f|c2 [89][0-9a-f]) ")
         message(FATAL_ERROR "author_name must be a non-empty line of text without control "
                             "characters; got: '${value}'")
     endif()

@@ -6,7 +6,21 @@ include(GNUInstallDirs)
 set(app_id org.morvane.PensionLottery)
 set(app_data ${PROJECT_SOURCE_DIR}/data)
 
-set(CPACK_PACKAGE_CONTACT "${author_name} <${contact_email}>")
+# The name as the display name of an e-mail address (RFC 5322), which the .deb's Maintainer field,
+# its changelog and its copyright file all are: a name with a comma would name two people, and a
+# quote, angle bracket or backslash would end the name early. Such a name is written as one quoted
+# string, its quotes and backslashes escaped.
+set(contact_name "${author_name}")
+if(contact_name MATCHES "[][,\"\\<>()@:;]")
+    string(REPLACE "\\" "\\\\" contact_name "${contact_name}")
+    string(REPLACE "\"" "\\\"" contact_name "${contact_name}")
+    set(contact_name "\"${contact_name}\"")
+endif()
+set(CPACK_PACKAGE_CONTACT "${contact_name} <${contact_email}>")
+# Every value reaches the packages as written, quotes and backslashes too; a generator that reads
+# them otherwise escapes them itself (cmake/CPackGenerator.cmake).
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackGenerator.cmake)
 
 # On Windows the program's folder holds the executable and what it loads, as Windows looks for
 # DLLs beside the executable.
@@ -34,8 +48,8 @@ else()
     install(FILES ${app_data}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${app_data}/${app_id}.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-    # The same sizes the window carries, for menus that do not draw SVG.
-    foreach(size 16 32 48 64 128 256)
+    # For menus that do not draw SVG.
+    foreach(size IN LISTS icon_sizes)
         install(FILES ${app_data}/icons/${size}x${size}.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
                 RENAME ${app_id}.png)
@@ -66,7 +80,13 @@ ${licence}
         execute_process(COMMAND gzip -9n INPUT_FILE ${here}/${file} OUTPUT_FILE ${here}/${file}.gz
                         COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
-    install(FILES ${here}/copyright ${here}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # Debian's formats, for the .deb only: a distribution's own packaging writes these files
+    # itself (dh_installdocs, dh_installchangelogs, Fedora's %doc), so a plain install leaves
+    # them out.
+    install(FILES ${here}/copyright ${here}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+            COMPONENT debian EXCLUDE_FROM_ALL)
+    set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+                                     "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
     install(FILES ${here}/pension-lottery.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
@@ -95,6 +115,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-noto-cjk | fonts-nanum | fonts-unfonts-core, xdg-utils")
+# Qt's private interface, which the Wayland code calls, is the same only within one Qt version;
+# Debian's Qt provides qt6-base-abi for that version.
+get_property(private_qt GLOBAL PROPERTY pension_lottery_private_qt)
+if(private_qt)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${private_qt})")
+endif()
 # Without Qt's Wayland plugin the program runs through XWayland on a Wayland desktop, where its
 # own Wayland code is never used.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)

@@ -19,6 +19,9 @@ if(WAYLAND_CLIENT_FOUND AND _qpa_header)
     # only (src/wayland_fixed_size.cpp).
     target_include_directories(lottery PRIVATE ${WAYLAND_CLIENT_INCLUDE_DIRS})
     target_link_libraries(lottery PRIVATE Qt6::GuiPrivate ${CMAKE_DL_LIBS})
+    # A private interface keeps no promise across Qt versions: the packages name the one it was
+    # built against.
+    set_property(GLOBAL PROPERTY pension_lottery_private_qt ${Qt6Gui_VERSION})
 else()
     message(WARNING "Qt's private headers (Debian: qt6-base-private-dev) or the Wayland client "
                     "library (libwayland-dev) missing: on Wayland, Qt's maximize button can end "

@@ -1,23 +1,12 @@
 #include "enter_button.h"
 
+#include "press_keys.h"
+
 #include <QKeyEvent>
-
-#include <algorithm>
-
-bool is_press_key(const QKeyEvent *event, std::initializer_list<int> keys)
-{
-    return std::find(keys.begin(), keys.end(), event->key()) != keys.end() &&
-           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 void EnterButton::keyPressEvent(QKeyEvent *event)
 {
-    if (!is_press_key(event, {Qt::Key_Return, Qt::Key_Enter})) {
+    // Space is QPushButton's own, which presses once per key press too.
+    if (!press_on_key(event, {Qt::Key_Return, Qt::Key_Enter}, [this] { click(); }))
         QPushButton::keyPressEvent(event);
-        return;
-    }
-    // A held key presses once, as Space does.
-    if (!event->isAutoRepeat())
-        click();
-    event->accept();
 }

@@ -2,14 +2,6 @@
 
 #include <QPushButton>
 
-#include <initializer_list>
-
-class QKeyEvent;
-
-// Whether `event` is one of `keys` with no modifier but the keypad's: keys with Ctrl, Shift or
-// Alt pass on, to the screen reader or the window system that may use them.
-bool is_press_key(const QKeyEvent *event, std::initializer_list<int> keys);
-
 // A push button that Return and keypad Enter press as well as Space, as keyboard users expect
 // outside dialogs too. The keys are handled as the button receives them, not as a shortcut:
 // a screen reader sees every key before the button does and keeps the ones it uses itself.

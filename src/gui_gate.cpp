@@ -6,10 +6,9 @@
 
 namespace {
 
-// Guards the context of every gate. Each post holds it and each queued call takes it before it
-// runs: Qt's event queue already orders the two, but through synchronisation ThreadSanitizer
-// cannot see, and the lock makes the hand-over from worker to GUI thread visible to it. It is
-// never destroyed, because a worker may still post while the process exits.
+// Guards every gate's context. A queued call takes it too before it runs: Qt's event queue orders
+// the post and the call through synchronisation ThreadSanitizer cannot see, and the lock shows it
+// the hand-over. Never destroyed, as a worker may still post while the process exits.
 std::mutex &hand_over_mutex()
 {
     static auto *mutex = new std::mutex;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include "footer_line.h"
 
 // The footer's link line. It opens the way links and buttons do: once per click of the left
 // button, on the release inside the line of a press that began on it, and from the keyboard
 // with Return, keypad Enter or Space once it has the focus, which Tab gives it. Screen readers
 // meet it as a link with an action that opens it.
-class LinkLabel : public QLabel
+class LinkLabel : public FooterLine
 {
     Q_OBJECT
 
@@ -20,6 +20,7 @@ signals:
     void clicked();
 
 protected:
+    void enterEvent(QEnterEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -28,4 +29,6 @@ protected:
 
 private:
     bool pressed_here = false;
+    // The last left press was on the line: a double-click that follows is its second click.
+    bool last_press_here = false;
 };

@@ -3,6 +3,7 @@
 #include "build_settings.h"
 #include "draw_sequence.h"
 #include "first_frame.h"
+#include "footer_line.h"
 #include "gui_gate.h"
 #include "link_label.h"
 #include "spoken_result.h"
@@ -74,10 +75,10 @@ void LotterySimulator::setup_ui()
     main_layout->setContentsMargins(20, 20, 20, 20);
     main_layout->setSpacing(0);
 
-    add_centred(main_layout,
-                make_label(QStringLiteral("title_label"), QStringLiteral("연금복권 추첨기"),
-                           label_font(24, QFont::Bold)),
-                0, 30);
+    add_centred(
+        main_layout,
+        make_label(QStringLiteral("title_label"), root->windowTitle(), label_font(24, QFont::Bold)),
+        0, 30);
 
     jo_label =
         make_box(QStringLiteral("jo_label"), QStringLiteral("조"), 48, QColor(jo_box_colour));
@@ -112,20 +113,19 @@ void LotterySimulator::setup_ui()
     info_layout->setSpacing(0);
     const QFont footer_font = label_font(10, QFont::Normal);
     add_centred(info_layout,
-                make_label(QStringLiteral("freeware_label"),
-                           QStringLiteral("프리웨어 ⓒ 제작자: ") + QString::fromUtf8(author_name),
-                           footer_font),
+                make_label<FooterLine>(QStringLiteral("freeware_label"),
+                                       QStringLiteral("프리웨어 ⓒ 제작자: ") +
+                                           QString::fromUtf8(author_name),
+                                       footer_font),
                 0, 5);
     add_centred(info_layout,
-                make_label(QStringLiteral("tagline_label"),
-                           QStringLiteral("Morvane, 팝업 스토어 매장, 점포 단기 임대"),
-                           label_font(10, QFont::Bold)),
+                make_label<FooterLine>(QStringLiteral("tagline_label"),
+                                       QStringLiteral("Morvane, 팝업 스토어 매장, 점포 단기 임대"),
+                                       label_font(10, QFont::Bold)),
                 0, 5);
-    auto *website_label =
-        new LinkLabel(QStringLiteral("Morvane 찾기 홈페이지: ") + QString::fromUtf8(website_url));
-    website_label->setObjectName(QStringLiteral("website_label"));
-    website_label->setTextFormat(Qt::PlainText);
-    website_label->setFont(footer_font);
+    auto *website_label = make_label<LinkLabel>(
+        QStringLiteral("website_label"),
+        QStringLiteral("Morvane 찾기 홈페이지: ") + QString::fromUtf8(website_url), footer_font);
     set_colours(website_label, QColor(0x00, 0x00, 0xFF));
     website_label->setCursor(Qt::PointingHandCursor);
     add_centred(info_layout, website_label, 0, 0);

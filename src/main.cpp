@@ -1,3 +1,4 @@
+#include "accessible_interfaces.h"
 #include "lottery_simulator.h"
 #include "platform.h"
 #include "website_timer.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication application(qt_argc, argv);
     // Lets Wayland compositors match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
+    install_accessible_interfaces();
     {
         LotterySimulator simulator;
         simulator.run();

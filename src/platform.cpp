@@ -116,9 +116,8 @@ void open_url(const char *url) noexcept
 void end_process(int status)
 {
     static_cast<void>(std::fflush(nullptr));
-    // Not quick_exit, which Apple's C library lacked up to recent SDKs, and which with newer ones
-    // keeps the program from loading on older macOS. No at_quick_exit handler is registered, so
-    // _Exit after the flush ends the process just as quick_exit would, from every C library.
+    // _Exit, not quick_exit, which older macOS lacks; with no at_quick_exit handler registered,
+    // the two end the process alike.
     std::_Exit(status);
 }
 

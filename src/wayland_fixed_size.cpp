@@ -37,11 +37,9 @@ WaylandClient wayland_client()
         reinterpret_cast<decltype(&wl_proxy_get_version)>(dlsym(library, "wl_proxy_get_version"))};
 }
 
-// Qt has just sent set_maximized. It keeps a fixed-size window at its size, and a compositor
-// that checks the size of a maximized window (weston) then ends the connection. Asked for the
-// normal state in the same batch of requests, weston configures nothing, and a compositor that
-// configures both states (mutter) is acknowledged the last one only. Qt itself would send no
-// unset_maximized: the state it has applied is still the normal one.
+// Qt has just sent set_maximized, yet keeps the fixed size, and weston ends the connection of a
+// maximized window of the wrong size. Asking for the normal state in the same batch of requests
+// keeps the window as it is; Qt sends no unset_maximized itself, as its state is still normal.
 void unmaximize(const WaylandClient &client, QWindow *window)
 {
     auto *toplevel =

@@ -3,6 +3,7 @@
 #include "enter_button.h"
 #include "window_look.h"
 
+#include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -16,15 +17,6 @@
 QFont label_font(int point_size, QFont::Weight weight)
 {
     return {label_family(), point_size, weight};
-}
-
-QLabel *make_label(const QString &name, const QString &text, const QFont &font)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
 }
 
 // Digits need not be equally wide in every font, so each box is as wide as the widest one and the
@@ -72,11 +64,9 @@ void fit_line_to_width(QLabel *label, int width)
     if (label->sizeHint().width() <= width)
         return;
     const QString whole = label->text();
-    const QFontMetrics metrics = label->fontMetrics();
-    // The label may want a little more than the advance of its text.
-    const int extra = label->sizeHint().width() - metrics.horizontalAdvance(whole);
-    for (int room = width - extra; room > 0 && label->sizeHint().width() > width; --room)
-        label->setText(metrics.elidedText(whole, Qt::ElideRight, room));
+    const QMargins margins = label->contentsMargins();
+    const int room = width - margins.left() - margins.right() - 2 * label->margin();
+    label->setText(label->fontMetrics().elidedText(whole, Qt::ElideRight, room));
     label->setToolTip(whole);
     label->setAccessibleName(whole);
 }
@@ -84,10 +74,11 @@ void fit_line_to_width(QLabel *label, int width)
 QIcon window_icon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64}) {
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &file : icons.entryList(QDir::Files)) {
         // PNG, which Qt reads itself. Left to detect the format, the reader loads every image
         // plugin there is, and libjpeg with one of them, to ask each whether it reads PNG.
-        QImageReader reader(QStringLiteral(":/icons/%1x%1.png").arg(size), "png");
+        QImageReader reader(icons.filePath(file), "png");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }

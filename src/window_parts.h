@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
 #include <initializer_list>
 
 class QIcon;
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -15,7 +15,17 @@ class QWidget;
 // The pieces the window is built from.
 
 QFont label_font(int point_size, QFont::Weight weight);
-QLabel *make_label(const QString &name, const QString &text, const QFont &font);
+
+// A label of kind `Label`, a QLabel or one of the program's own, with plain text.
+template <typename Label = QLabel>
+Label *make_label(const QString &name, const QString &text, const QFont &font)
+{
+    auto *label = new Label(text);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
 
 // A box that shows one digit, "0" at first; `description` says which box it is.
 QLabel *make_box(const QString &name, const QString &description, int point_size,
@@ -31,6 +41,7 @@ QWidget *make_row(const QString &name, int gap, std::initializer_list<QWidget *>
 // past the window's edge; its whole text stays the tooltip and what screen readers read.
 void fit_line_to_width(QLabel *label, int width);
 
+// The window's icon, in every size the program's resources carry.
 QIcon window_icon();
 
 // Adds `widget` centred, with the given space above and below it.

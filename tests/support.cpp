@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "accessible_interfaces.h"
 #include "draw_sequence.h"
 
 #include <QEvent>
@@ -41,6 +42,8 @@ LotteryRandom seeded_random(unsigned seed)
 void make_simulator(std::unique_ptr<LotterySimulator> &simulator, LotterySeams seams)
 {
     simulator.reset();
+    // As the program's main does.
+    install_accessible_interfaces();
     simulator = std::make_unique<LotterySimulator>(std::move(seams));
     lottery_window()->show();
 }

@@ -17,11 +17,14 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The files a desktop expects of an application, relative to the prefix.
+# The files a desktop expects of an application, relative to the prefix; with "deb", also the
+# copyright file and changelog in Debian's formats, which only the .deb carries.
 expected_files() {
     echo bin/pension-lottery
-    echo share/doc/pension-lottery/copyright
-    echo share/doc/pension-lottery/changelog.gz
+    if [ "${1:-}" = deb ]; then
+        echo share/doc/pension-lottery/copyright
+        echo share/doc/pension-lottery/changelog.gz
+    fi
     echo share/man/man1/pension-lottery.1.gz
     echo share/applications/$id.desktop
     echo share/metainfo/$id.metainfo.xml
@@ -33,12 +36,15 @@ expected_files() {
 
 list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
 
-# Checks one installed tree under the prefix $1.
+# Checks one installed tree under the prefix $1; $3 is "deb" for the .deb's.
 check_tree() {
-    local prefix=$1 what=$2 desktop
-    diff <(expected_files | sort) <(list_files "$prefix") >"$work/diff" ||
+    local prefix=$1 what=$2 kind=${3:-} desktop
+    diff <(expected_files "$kind" | sort) <(list_files "$prefix") >"$work/diff" ||
         fail "$what: files differ from the expected ones: $(cat "$work/diff")"
     [ -x "$prefix/bin/pension-lottery" ] || fail "$what: the program is not executable"
+    # It links no library of its own: nothing to look for beside it.
+    readelf -d "$prefix/bin/pension-lottery" | grep -E 'R(UN)?PATH' >"$work/runpath" &&
+        fail "$what: the program has $(cat "$work/runpath")"
 
     desktop=$prefix/share/applications/$id.desktop
     desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "$what: $(cat "$work/validate")"
@@ -68,7 +74,7 @@ echo "# cpack builds a .deb with the same files and the dependencies the program
 deb=$(find "$work/package" -maxdepth 1 -name 'pension-lottery_*.deb')
 [ -n "$deb" ] || { fail "no .deb was made"; exit 1; }
 dpkg-deb -x "$deb" "$work/unpacked"
-check_tree "$work/unpacked/usr" ".deb"
+check_tree "$work/unpacked/usr" ".deb" deb
 [ "$(dpkg-deb -f "$deb" Package)" = pension-lottery ] || fail "the package is not pension-lottery"
 [ "$(dpkg-deb -f "$deb" Section)" = misc ] || fail "the package is not in misc"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -79,6 +85,11 @@ for needed in 'libqt6widgets6 (>= ' 'libqt6gui6 (>= ' 'libqt6core6 (>= ' 'libstd
     'libc6 (>= ' 'qt6-qpa-plugins' 'fonts-noto-cjk | fonts-nanum' 'xdg-utils'; do
     [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed"
 done
+
+# The Wayland code calls Qt's private interface, which holds within one Qt version: the one this
+# machine's Qt provides as qt6-base-abi.
+abi=$(dpkg-query -W -f '${Provides}' libqt6core6 | grep -o 'qt6-base-abi (= [^)]*)')
+[[ "$depends" == *"$abi"* ]] || fail "Depends lacks $abi"
 
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"

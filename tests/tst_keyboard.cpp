@@ -2,7 +2,12 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 #include <QtTest>
 
 #include <functional>
@@ -75,6 +80,8 @@ private slots:
     void a_key_opens_the_focused_link();
     void a_held_key_opens_the_link_once_data();
     void a_held_key_opens_the_link_once();
+    void the_link_shows_the_styles_focus_frame_data();
+    void the_link_shows_the_styles_focus_frame();
 
 private:
     void make_active_simulator(
@@ -302,6 +309,42 @@ void TestKeyboard::a_held_key_opens_the_link_once()
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(QApplication::focusWidget(), &release);
     QCOMPARE(recorder.count(), 1);
+}
+
+void TestKeyboard::the_link_shows_the_styles_focus_frame_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+// The focus frame follows the style, as a button's does: the focused line is the unfocused one
+// with the style's own frame around it.
+void TestKeyboard::the_link_shows_the_styles_focus_frame()
+{
+    QFETCH(QString, style);
+    make_active_simulator({});
+    auto *link = lottery_widget<QLabel>(QStringLiteral("website_label"));
+    const std::unique_ptr<QStyle> own_style(QStyleFactory::create(style));
+    link->setStyle(own_style.get());
+    const auto restore_style = qScopeGuard([link] { link->setStyle(nullptr); });
+    const QImage unfocused = link->grab().toImage();
+
+    // By Tab, as some styles draw the frame only for a focus the keyboard moved.
+    for (int press = 0; press < 5 && !link->hasFocus(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(link->hasFocus());
+    const QImage focused = link->grab().toImage();
+    QImage expected = unfocused;
+    {
+        QPainter painter(&expected);
+        QStyleOptionFocusRect option;
+        option.initFrom(link);
+        option.backgroundColor = link->palette().color(QPalette::Window);
+        own_style->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, link);
+    }
+    QVERIFY(focused != unfocused);
+    QCOMPARE(focused, expected);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -53,7 +53,8 @@ private slots:
     void the_notice_shows_the_name_as_it_is();
     void a_line_that_fits_stays_as_it_is();
     void the_link_opens_the_whole_address();
-    void the_link_says_its_text_once();
+    void a_shortened_line_says_its_text_once_data();
+    void a_shortened_line_says_its_text_once();
 
 private:
     std::unique_ptr<LotterySimulator> simulator;
@@ -148,15 +149,21 @@ void TestUnusualSettings::the_link_opens_the_whole_address()
     QCOMPARE(received.readAll(), "1\n" + expected_url().toUtf8() + "\n");
 }
 
-// A screen reader says a link's name and then its description, which Qt takes from the tooltip
-// when there is none.
-void TestUnusualSettings::the_link_says_its_text_once()
+void TestUnusualSettings::a_shortened_line_says_its_text_once_data()
 {
-    QAccessibleInterface *link =
-        QAccessible::queryAccessibleInterface(label(QStringLiteral("website_label")));
-    QVERIFY(link);
-    QCOMPARE(link->text(QAccessible::Name), link_prefix + expected_url());
-    QCOMPARE(link->text(QAccessible::Description), QString());
+    long_lines_end_in_an_ellipsis_and_fit_data();
+}
+
+// A screen reader says a line's name and then its description, which Qt takes from the tooltip
+// when there is none.
+void TestUnusualSettings::a_shortened_line_says_its_text_once()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, whole);
+    QAccessibleInterface *line = QAccessible::queryAccessibleInterface(label(name));
+    QVERIFY(line);
+    QCOMPARE(line->text(QAccessible::Name), whole);
+    QCOMPARE(line->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(TestUnusualSettings)

@@ -12,6 +12,8 @@ import sys
 import tempfile
 import time
 
+from polling import wait_until
+
 SKIPPED = 77
 KEY_TAB, KEY_SPACE = 15, 57
 # Qt 6.4's own title bar: 30 pixels high, its maximize button 18 pixels wide with its centre
@@ -45,15 +47,6 @@ failures = []
 def fail(message):
     print(f"FAIL: {message}", flush=True)
     failures.append(message)
-
-
-def wait_until(condition, seconds, step=0.02):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 def tail(path, count=2000):

@@ -23,6 +23,25 @@ enum class Where
     tagline
 };
 
+// Counts the events of one type that reach `object`.
+struct EventCounter : QObject
+{
+    EventCounter(QObject *object, QEvent::Type type) : type(type)
+    {
+        object->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        if (event->type() == type)
+            ++count;
+        return false;
+    }
+
+    QEvent::Type type;
+    int count = 0;
+};
+
 struct MouseStep
 {
     QTest::MouseAction action;
@@ -45,6 +64,8 @@ private slots:
     void a_click_opens_once_in_every_state();
     void the_link_opens_once_per_click_data();
     void the_link_opens_once_per_click();
+    void a_double_click_opens_once_data();
+    void a_double_click_opens_once();
     void other_presses_open_nothing_data();
     void other_presses_open_nothing();
     void link_press_during_a_draw_leaves_the_draw_alone();
@@ -143,6 +164,38 @@ void TestWebsite::the_link_opens_once_per_click()
                           point);
     }
     QCOMPARE(recorder.count(), openings);
+}
+
+void TestWebsite::a_double_click_opens_once_data()
+{
+    // Where the first click of the pair is, in pixels right of the link's left edge.
+    QTest::addColumn<int>("first_click");
+    QTest::newRow("both on the link") << 1;
+    QTest::newRow("the first 3 px left of the link") << -3;
+}
+
+// Through the window, where Qt itself makes the second press of two close ones a double-click.
+void TestWebsite::a_double_click_opens_once()
+{
+    QFETCH(int, first_click);
+    make_simulator(simulator, {}, recorder.opener());
+    QWidget *root = lottery_window();
+    QVERIFY(QTest::qWaitForWindowExposed(root));
+    QLabel *link = label("website_label");
+    EventCounter double_clicks(link, QEvent::MouseButtonDblClick);
+    const QPoint edge = link->mapTo(root, QPoint(0, link->height() / 2));
+    const QPoint first = edge + QPoint(first_click, 0);
+    const QPoint second = edge + QPoint(1, 0);
+
+    QWindow *window = root->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, first);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, first);
+    // QTest keeps its clicks a double-click interval apart; these are 150 ms apart.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mousePress(window, Qt::LeftButton, {}, second, 150);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, second);
+    QCOMPARE(double_clicks.count, 1);
+    QCOMPARE(recorder.count(), 1);
 }
 
 void TestWebsite::other_presses_open_nothing_data()

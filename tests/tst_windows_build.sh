@@ -20,7 +20,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$output"
 rm -f "$output/windows_probe.exe" "$output/windows_window.exe"
 
-flags=(-std=c++20 -O1 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -Werror -I"$source/src")
+flags=(-std=c++20 -O1 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -Werror
+       -DQT_DISABLE_DEPRECATED_BEFORE=0x060400 -I"$source/src")
 
 qt_flags=()
 for directory in "${qt_includes[@]}"; do qt_flags+=(-isystem "$directory"); done

@@ -1,5 +1,5 @@
 // Looks at a top-level window of another program from the Windows side, under Wine, for
-// tst_wine_program.sh:
+// the Wine tests (tst_wine_program.py, tst_wine_installer.py):
 //   windows_window TITLE style    prints the window's style and extended style, in hexadecimal,
 //                                 and the names of its frame's parts
 //   windows_window TITLE close    asks the window to close as its close box does

@@ -11,6 +11,8 @@ import subprocess
 import sys
 import time
 
+from polling import wait_until  # noqa: F401  (the Wine tests use it as wine_support's)
+
 SKIPPED = 77
 TITLE = "연금복권 추첨기"
 # The colours of the group box and of the digit boxes.
@@ -33,15 +35,6 @@ def skip(reason):
 def finish():
     print("1 passed, 0 failed" if not failures else "0 passed, 1 failed", flush=True)
     sys.exit(1 if failures else 0)
-
-
-def wait_until(condition, seconds, step=0.05):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 def find_wine():

@@ -1,0 +1,77 @@
+#include "accessible_interfaces.h"
+
+#include "footer_line.h"
+#include "link_label.h"
+#include "window_role.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+class LineInterface : public QAccessibleWidget
+{
+public:
+    explicit LineInterface(QLabel *line, QAccessible::Role role = QAccessible::StaticText)
+        : QAccessibleWidget(line, role)
+    {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel *>(widget())->text();
+        // Not the tooltip, Qt's fallback: a shortened line's tooltip repeats its name.
+        if (type == QAccessible::Description)
+            return widget()->accessibleDescription();
+        return QAccessibleWidget::text(type);
+    }
+};
+
+// Qt gives a label the role of static text, which screen readers read but never offer to
+// activate.
+class LinkInterface : public LineInterface
+{
+public:
+    explicit LinkInterface(LinkLabel *link) : LineInterface(link, QAccessible::Link) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = LineInterface::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + LineInterface::actionNames();
+    }
+
+    void doAction(const QString &action_name) override
+    {
+        if (action_name == pressAction())
+            static_cast<LinkLabel *>(widget())->click();
+        else
+            LineInterface::doAction(action_name);
+    }
+};
+
+// Asked for each class of the object, the most derived first: the program's own classes come
+// before QLabel, whose interface Qt gives.
+QAccessibleInterface *interface_of(const QString &class_name, QObject *object)
+{
+    if (class_name == QLatin1String("LinkLabel"))
+        return new LinkInterface(static_cast<LinkLabel *>(object));
+    if (class_name == QLatin1String("FooterLine"))
+        return new LineInterface(static_cast<FooterLine *>(object));
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (class_name == QLatin1String("QWidget") && widget && has_window_role(widget))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+void install_accessible_interfaces()
+{
+    QAccessible::installFactory(interface_of);
+}

@@ -1,0 +1,31 @@
+# Configures a build without tests and checks, through CMake's file API, that it builds the
+# program and nothing else: no benchmark, no fairness command, no test helper. (The object
+# library of the icons is part of the program.)
+# Usage: cmake -DSOURCE=... -DBUILD=... -DGENERATOR=... [-DMAKE_PROGRAM=...] -P release_targets.cmake
+file(REMOVE_RECURSE ${BUILD})
+file(WRITE ${BUILD}/.cmake/api/v1/query/codemodel-v2 "")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G ${GENERATOR}
+                        -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DBUILD_TESTING=OFF
+                OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB index ${BUILD}/.cmake/api/v1/reply/index-*.json)
+file(READ "${index}" index)
+string(JSON codemodel GET "${index}" reply codemodel-v2 jsonFile)
+file(READ ${BUILD}/.cmake/api/v1/reply/${codemodel} codemodel)
+string(JSON targets GET "${codemodel}" configurations 0 targets)
+string(JSON count LENGTH "${targets}")
+math(EXPR last "${count} - 1")
+set(built)
+foreach(i RANGE ${last})
+    string(JSON target_file GET "${targets}" ${i} jsonFile)
+    file(READ ${BUILD}/.cmake/api/v1/reply/${target_file} target)
+    string(JSON type GET "${target}" type)
+    string(JSON name GET "${target}" name)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
+        list(APPEND built ${name})
+    endif()
+endforeach()
+list(SORT built)
+if(NOT built STREQUAL "lottery;pension-lottery")
+    message(FATAL_ERROR "a build without tests builds: ${built}")
+endif()
+message("a build without tests builds: ${built}")
