@@ -29,6 +29,7 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     list(APPEND runtime_dlls ${path})
 endforeach()
 install(FILES ${runtime_dlls} DESTINATION .)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsNotices.cmake)
 
 # CPack strips the executable; the DLLs, installed as files, are stripped here.
 install(CODE "
