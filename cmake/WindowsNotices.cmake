@@ -79,7 +79,8 @@ string(CONCAT notices
 heading(1 "Qt: its source, and using another Qt" part)
 string(APPEND notices "${part}"
     "These Qt DLLs were built from Debian's source package ${qt_package_name}, version\n"
-    "${qt_package_version}: Qt's own qtbase ${Qt6_VERSION} source with Debian's patches. Debian keeps it at\n"
+    "${qt_package_version}: Qt's own qtbase ${Qt6_VERSION} source with Debian's patches.\n"
+    "Debian keeps it at\n"
     "https://snapshot.debian.org/package/${qt_package_name}/${qt_snapshot_version}/\n"
     "and on a Debian system with source entries\n"
     "`apt-get source ${qt_package_name}=${qt_package_version}` fetches it. Qt's own release of\n"

@@ -76,8 +76,9 @@ with zipfile.ZipFile(package) as archive:
             fail(f"{dll} no longer holds {marker!r}: this test's table is out of date")
         elif not re.search(rf"^-+\n{re.escape(library)}[ \n]", parts.get(dll, ""), re.M | re.I):
             fail(f"{library}, built into {dll}, is not named in its part of the notices")
-    for text in ("GNU LESSER GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007",
-                 "GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007",
+    version_3 = "\n                       Version 3, 29 June 2007"
+    for text in ("GNU LESSER GENERAL PUBLIC LICENSE" + version_3,
+                 "GNU GENERAL PUBLIC LICENSE" + version_3,
                  "GCC RUNTIME LIBRARY EXCEPTION", "mingw-w64-libraries/winpthreads/*",
                  "Debian's source package qt6-base, version", "-xplatform win32-g++",
                  "snapshot.debian.org/package/qt6-base/", licence.split("\n\n", 2)[2][:200]):
