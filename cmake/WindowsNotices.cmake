@@ -45,7 +45,6 @@ file(STRINGS ${qt_notices}/source.txt qt_source LIMIT_COUNT 2)
 list(GET qt_source 0 qt_package)
 list(GET qt_source 1 qt_configure)
 string(REGEX REPLACE "^[^ ]+ " "" qt_package_version "${qt_package}")
-string(REGEX REPLACE "^[^ ]+ " "" qt_package_name "${qt_package}")
 string(REGEX REPLACE " .*" "" qt_package_name "${qt_package}")
 # Debian's snapshot archive keeps every version of every source package; "+" is "%2B" there.
 string(REPLACE "+" "%2B" qt_snapshot_version "${qt_package_version}")
@@ -69,8 +68,8 @@ string(CONCAT notices
     "  styles/qwindowsvistastyle.dll are Qt ${Qt6_VERSION}, (C) The Qt Company Ltd. and other\n"
     "  contributors, under the GNU Lesser General Public License version 3 (part 4), which\n"
     "  adds its permissions to the GNU General Public License version 3 (part 5). The\n"
-    "  third-party code built into Qt6Core.dll and Qt6Gui.dll is named in part 2 with its\n"
-    "  licence. Part 1 says where Qt's source is and how to use another Qt.\n"
+    "  third-party code built into them is named in part 2, each with its licence. Part 1\n"
+    "  says where Qt's source is and how to use another Qt.\n"
     "- libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's runtime libraries, under the GNU\n"
     "  General Public License version 3 (part 5) with the GCC Runtime Library Exception,\n"
     "  version 3.1 (part 6).\n"
