@@ -137,7 +137,7 @@ try:
     before = files_under(folder)
     program = start_program(folder)
 
-    print("# F2: a silent install over the running program fails and changes nothing",
+    print("# a silent install over the running program fails and changes nothing",
           flush=True)
     result = wine.run(installer, "/S", timeout=120)
     print(f"installer status {result.returncode}", flush=True)
@@ -146,7 +146,7 @@ try:
     if files_under(folder) != before:
         fail("a silent install over the running program changed the folder")
 
-    print("# F3: uninstalling while the program runs removes nothing", flush=True)
+    print("# uninstalling while the program runs removes nothing", flush=True)
     entry_before = entry()
     # Run in place (_?=), the uninstaller returns its status. NSIS reads _?= only as the last
     # word of its command line, unquoted, so a batch file writes that line as it is.
@@ -166,7 +166,7 @@ try:
     if sorted(os.listdir(menu)) != sorted([f"{ws.TITLE}.lnk", "Uninstall.lnk"]):
         fail(f"an uninstall while the program ran left the Start menu with {os.listdir(menu)}")
 
-    print("# F1: by hand over the running program: asked to close it; Cancel changes nothing",
+    print("# by hand over the running program: asked to close it; Cancel changes nothing",
           flush=True)
 
     def to_install_button():
@@ -205,7 +205,7 @@ try:
     if files_under(folder) != before:
         fail("the installer left by Cancel changed the folder")
 
-    print("# F1: Retry once the program is closed installs; the finish page starts it",
+    print("# Retry once the program is closed installs; the finish page starts it",
           flush=True)
     interactive, wizard = to_install_button()
     question = new_window([wizard]) if wizard else None
@@ -236,7 +236,7 @@ try:
     if unchanged() or set(after) != set(zipped) | {"Uninstall.exe"}:
         fail(f"the install by hand left the folder with {sorted(after)}")
 
-    print("# F4: an install into another folder removes the first copy", flush=True)
+    print("# an install into another folder removes the first copy", flush=True)
     other = wine.windows_path("AltDir/PL")
     result = wine.run(installer, "/S", "/D=C:\\AltDir\\PL", timeout=120)
     if result.returncode != 0:
@@ -248,7 +248,7 @@ try:
     if r'"InstallLocation"="C:\\AltDir\\PL"' not in entry():
         fail(f"the entry does not name C:\\AltDir\\PL: {entry()}")
 
-    print("# F4: a later install proposes the folder of the first", flush=True)
+    print("# a later install proposes the folder of the first", flush=True)
     result = wine.run(installer, "/S", timeout=120)
     if result.returncode != 0 or os.path.exists(folder):
         fail(f"a later install (status {result.returncode}) did not go into C:\\AltDir\\PL")
