@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The installer under Wine where it could leave a broken install: over a running program, run
-silently and by hand; the uninstaller while the program runs; a second install into another
-folder, and one that proposes the folder of the first. Also the uninstall entry's values and the
+silently and by hand; the uninstaller while the program runs, silently and by hand; a second
+install into another folder, and one that proposes the folder of the first. Also the uninstall entry's values and the
 licences in the installed folder.
 
 Usage: tst_wine_installer_upgrade.py INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR
@@ -162,6 +162,20 @@ try:
     wait_for_uninstaller()
     if files_under(folder) != before or entry() != entry_before:
         fail("an uninstall while the program ran removed part of it")
+    # By hand it asks to close the program first; Cancel leaves it all.
+    wine.start(os.path.join(folder, "Uninstall.exe"))
+    question = ws.find_window(f"{ws.TITLE} Uninstall")
+    if not question:
+        fail("the uninstaller did not ask to close the running program")
+    else:
+        text = read_window(question)
+        print(f"asked: {text}", flush=True)
+        if "is running" not in text:
+            fail(f"the uninstaller's question reads: {text}")
+        key(question, "Escape")
+    wait_for_uninstaller()
+    if files_under(folder) != before or entry() != entry_before:
+        fail("an uninstall by hand, cancelled, removed part of the program")
     menu = wine.windows_path(f"ProgramData/Microsoft/Windows/Start Menu/Programs/{ws.TITLE}")
     if sorted(os.listdir(menu)) != sorted([f"{ws.TITLE}.lnk", "Uninstall.lnk"]):
         fail(f"an uninstall while the program ran left the Start menu with {os.listdir(menu)}")
