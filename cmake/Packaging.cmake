@@ -33,7 +33,16 @@ install(TARGETS pension-lottery
         BUNDLE DESTINATION .)
 
 if(WIN32)
-    target_sources(pension-lottery PRIVATE ${app_data}/pension-lottery.rc)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
+    set(manifest_in_rc MANIFEST_IN_RC)
+    if(MSVC)
+        set(manifest_in_rc)
+        target_sources(pension-lottery PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pension-lottery.manifest)
+    endif()
+    write_windows_resources(${CMAKE_CURRENT_BINARY_DIR} ${manifest_in_rc} DATA_DIR ${app_data}
+                            APP_ID ${app_id} VERSION ${PROJECT_VERSION} AUTHOR "${author_name}"
+                            LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+    target_sources(pension-lottery PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pension-lottery.rc)
     if(MINGW)
         include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
     endif()

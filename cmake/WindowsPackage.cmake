@@ -29,6 +29,7 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     list(APPEND runtime_dlls ${path})
 endforeach()
 install(FILES ${runtime_dlls} DESTINATION .)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsNotices.cmake)
 
 # CPack strips the executable; the DLLs, installed as files, are stripped here.
 install(CODE "
@@ -50,9 +51,25 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_INSTALLED_ICON_NAME pension-lottery.exe)
 set(CPACK_NSIS_MUI_ICON ${app_data}/${app_id}.ico)
 set(CPACK_NSIS_MUI_UNIICON ${app_data}/${app_id}.ico)
-# NSIS reads "$" as the start of a variable.
-string(REPLACE "$" "$$" CPACK_NSIS_URL_INFO_ABOUT "${website_url}")
-set(CPACK_NSIS_CONTACT "${contact_email}")
+# A text in an NSIS string: "$" starts a variable, and a quote ends the string.
+function(nsis_string text output_variable)
+    string(REPLACE "$" "$$" text "${text}")
+    string(REPLACE "\"" "$\\\"" text "${text}")
+    set(${output_variable} "${text}" PARENT_SCOPE)
+endfunction()
+nsis_string("${website_url}" CPACK_NSIS_URL_INFO_ABOUT)
+nsis_string("${contact_email}" CPACK_NSIS_CONTACT)
+nsis_string("${author_name}" CPACK_PL_PUBLISHER)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright_line REGEX "^Copyright " LIMIT_COUNT 1)
+string(REPLACE "(c)" "©" copyright_line "${copyright_line}")
+nsis_string("${copyright_line}" CPACK_PL_COPYRIGHT)
+set(CPACK_PL_VERSION_NUMBERS
+    ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY pension-lottery)
+# The project's own installer script (cmake/nsis/NSIS.template.in), and the list of the staged
+# files it is given.
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/nsis/ProgramFiles.cmake)
 # A 64-bit installer with Unicode texts: the program is 64-bit, and so is the uninstaller, which
 # removes what the installer wrote to the 64-bit registry and Program Files.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")

@@ -42,9 +42,26 @@ for job in $(jobs -p); do wait "$job"; done
 "${prefix}objdump" -p "$work/windows_probe.exe" >"$work/imports"
 grep -q 'ShellExecuteExW' "$work/imports" ||
     { echo "FAIL: the opener does not call ShellExecuteExW"; exit 1; }
-(cd "$source/data" && "${prefix}windres" pension-lottery.rc -O coff -o "$work/icon.o")
+# The resources with an author's name that a resource script must escape, read back from an
+# executable as Windows reads them.
+author='홍길동 "Q" \\ C:\\x ??= /* */ \n #pragma'
+cmake -D "output=$work" -D "source=$source" -D "author_name=$author" \
+    -P "$source/tests/write_windows_resources.cmake"
+"${prefix}windres" --preprocessor-arg=-Wno-trigraphs "$work/pension-lottery.rc" -O coff \
+    -o "$work/icon.o"
 "${prefix}objdump" -h "$work/icon.o" >"$work/sections"
 grep -q '\.rsrc' "$work/sections" || { echo "FAIL: the icon made no resources"; exit 1; }
+echo 'int main() { return 0; }' > "$work/empty.cpp"
+"$cxx" "$work/empty.cpp" "$work/icon.o" -o "$work/resources.exe"
+read_back=$(python3 - "$source/tests" "$work/resources.exe" <<'PYTHON'
+import sys
+sys.path.insert(0, sys.argv[1])
+import pe_resources
+print(pe_resources.Resources(sys.argv[2]).version()[2]["041204b0"]["CompanyName"])
+PYTHON
+)
+[ "$read_back" = "$author" ] ||
+    { echo "FAIL: the author's name '$author' reads back as '$read_back'"; exit 1; }
 "$cxx" "${flags[@]}" -municode -static "$source/tests/windows_window.cpp" \
     -o "$work/windows_window.exe"
 mv "$work/windows_probe.exe" "$work/windows_window.exe" "$output/"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Windows packages as scripts/windows-package does, against the cross Qt, and checks
 # them without running them (the Wine tests run them):
-#  - the zip holds the program's folder: the executable, the DLLs and plugins it loads, no more;
+#  - the zip holds the program's folder: the executable, the DLLs and plugins it loads and the
+#    licences, no more (tst_windows_files.py reads the licences and the version information);
 #  - every DLL that a file of it imports is in the folder or is one of Windows' own;
 #  - the executable carries its icon; every binary is stripped, and the installer is a 64-bit
 #    program.
@@ -37,7 +38,8 @@ folder=$work/pension-lottery-$version-win64
 echo "zip: $(stat -c %s "$zip") bytes; installer: $(stat -c %s "$installer") bytes"
 
 expected=(pension-lottery.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
-          styles/qwindowsvistastyle.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+          styles/qwindowsvistastyle.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
+          LICENSE.txt NOTICES.txt)
 found=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort -f | tr '\n' ' ')
 [ "$found" = "$(printf '%s\n' "${expected[@]}" | sort -f | tr '\n' ' ')" ] ||
     fail "the zip holds: $found"

@@ -1,0 +1,144 @@
+# The licences that go with the Windows program's folder: the program's own (LICENSE.txt) and
+# NOTICES.txt, put together from the sources of what the folder holds: what scripts/windows-qt
+# kept from Qt's source in the cross Qt's prefix (notices/), and the copyright files of Debian's
+# MinGW-w64 packages that hold the runtime DLLs. Both with Windows line ends, for Notepad.
+
+set(qt_notices ${QT6_INSTALL_PREFIX}/notices)
+if(NOT EXISTS ${qt_notices}/source.txt)
+    message(FATAL_ERROR "${QT6_INSTALL_PREFIX} has no notices/ of the code built into Qt's DLLs, "
+                        "which the Windows packages must carry: scripts/windows-qt adds them")
+endif()
+
+# A text file's lines, without carriage returns and with one line end at the end.
+function(read_text path output_variable)
+    file(READ ${path} text)
+    string(REPLACE "\r" "" text "${text}")
+    string(REGEX REPLACE "\n+$" "" text "${text}")
+    string(APPEND text "\n")
+    set(${output_variable} "${text}" PARENT_SCOPE)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+endfunction()
+
+# The Debian copyright file of the package that holds PATH, which names the licences of every
+# file of it.
+function(debian_copyright path output_package output_text)
+    file(REAL_PATH ${path} path)
+    execute_process(COMMAND dpkg-query -S ${path} OUTPUT_VARIABLE owner RESULT_VARIABLE status
+                    ERROR_QUIET)
+    string(REGEX MATCH "^[^:,]+" package "${owner}")
+    if(NOT status EQUAL 0 OR NOT EXISTS /usr/share/doc/${package}/copyright)
+        message(FATAL_ERROR "No Debian package with a copyright file holds ${path}: its licence "
+                            "cannot go with the Windows packages")
+    endif()
+    read_text(/usr/share/doc/${package}/copyright text)
+    set(${output_package} ${package} PARENT_SCOPE)
+    set(${output_text} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(heading number title output_variable)
+    string(LENGTH "${number}. ${title}" length)
+    string(REPEAT "=" ${length} line)
+    set(${output_variable} "\n\n${number}. ${title}\n${line}\n\n" PARENT_SCOPE)
+endfunction()
+
+file(STRINGS ${qt_notices}/source.txt qt_source LIMIT_COUNT 2)
+list(GET qt_source 0 qt_package)
+list(GET qt_source 1 qt_configure)
+string(REGEX REPLACE "^[^ ]+ " "" qt_package_version "${qt_package}")
+string(REGEX REPLACE " .*" "" qt_package_name "${qt_package}")
+# Debian's snapshot archive keeps every version of every source package; "+" is "%2B" there.
+string(REPLACE "+" "%2B" qt_snapshot_version "${qt_package_version}")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${qt_notices}/source.txt)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} --version OUTPUT_VARIABLE compiler
+                COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "\n.*" "" compiler "${compiler}")
+list(GET runtime_dlls 0 libstdcxx)
+list(GET runtime_dlls 2 winpthread)
+debian_copyright(${libstdcxx} gcc_package gcc_copyright)
+debian_copyright(${winpthread} mingw_package mingw_copyright)
+
+string(CONCAT notices
+    "연금복권 추첨기 (${PROJECT_NAME}) ${PROJECT_VERSION}: the licences of this folder's files\n"
+    "\n"
+    "pension-lottery.exe is the program, under the MIT licence in LICENSE.txt. The other files\n"
+    "are the work of others, each under its own licence, all given in full below:\n"
+    "\n"
+    "- Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll and\n"
+    "  styles/qwindowsvistastyle.dll are Qt ${Qt6_VERSION}, (C) The Qt Company Ltd. and other\n"
+    "  contributors, under the GNU Lesser General Public License version 3 (part 4), which\n"
+    "  adds its permissions to the GNU General Public License version 3 (part 5). The\n"
+    "  third-party code built into them is named in part 2, each with its licence. Part 1\n"
+    "  says where Qt's source is and how to use another Qt.\n"
+    "- libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's runtime libraries, under the GNU\n"
+    "  General Public License version 3 (part 5) with the GCC Runtime Library Exception,\n"
+    "  version 3.1 (part 6).\n"
+    "- libwinpthread-1.dll is winpthreads of the mingw-w64 project, under the MIT (Expat)\n"
+    "  licence; its notice is in part 7.\n")
+heading(1 "Qt: its source, and using another Qt" part)
+string(APPEND notices "${part}"
+    "These Qt DLLs were built from Debian's source package ${qt_package_name}, version\n"
+    "${qt_package_version}: Qt's own qtbase ${Qt6_VERSION} source with Debian's patches.\n"
+    "Debian keeps it at\n"
+    "https://snapshot.debian.org/package/${qt_package_name}/${qt_snapshot_version}/\n"
+    "and on a Debian system with source entries\n"
+    "`apt-get source ${qt_package_name}=${qt_package_version}` fetches it. Qt's own release of\n"
+    "the same version is at https://download.qt.io/archive/qt/.\n"
+    "\n"
+    "It was built for 64-bit Windows with ${compiler}\n"
+    "(MinGW-w64, POSIX threads), configured with:\n"
+    "\n"
+    "    ${qt_configure}\n"
+    "\n"
+    "then `cmake --build .` and `cmake --install .` (PREFIX is the folder Qt is installed into).\n"
+    "\n"
+    "The program links Qt dynamically and uses nothing but these DLLs of it, so you may use a\n"
+    "Qt of your own, for example one built as above from a changed source:\n"
+    "- replace the five Qt DLLs in this folder with those of your build of Qt ${Qt6_VERSION}, made\n"
+    "  with the same compiler; or\n"
+    "- build the program against your Qt from its source: configure it with CMake and\n"
+    "  -DCMAKE_TOOLCHAIN_FILE=PREFIX/lib/cmake/Qt6/qt.toolchain.cmake, build it and run\n"
+    "  `cpack -G ZIP` in its build folder; its script scripts/windows-package does these steps,\n"
+    "  and scripts/windows-qt builds Qt as above.\n"
+    "The program's source is available from its author, ${author_name} <${contact_email}>.\n")
+heading(2 "Third-party code built into Qt's DLLs" part)
+string(APPEND notices "${part}"
+    "As Qt's source lists it in its qt_attribution.json files, with the licence files it names.\n")
+foreach(binary bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll plugins/platforms/qwindows.dll
+               plugins/styles/qwindowsvistastyle.dll)
+    read_text(${qt_notices}/${binary}.txt text)
+    # As the folder has it: Qt6Core.dll, platforms/qwindows.dll.
+    string(REGEX REPLACE "^(bin|plugins)/" "" name ${binary})
+    if(text STREQUAL "\n")
+        string(APPEND notices "\n${name}: no third-party code of its own.\n")
+    else()
+        string(APPEND notices "\n${name} holds:\n\n${text}")
+    endif()
+endforeach()
+heading(3 "The program" part)
+read_text(${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(APPEND notices "${part}${licence}")
+heading(4 "GNU Lesser General Public License version 3 (Qt)" part)
+read_text(${qt_notices}/LGPL-3.0-only.txt licence)
+string(APPEND notices "${part}${licence}")
+heading(5 "GNU General Public License version 3 (Qt, GCC's runtime libraries)" part)
+read_text(${qt_notices}/GPL-3.0-only.txt licence)
+string(APPEND notices "${part}${licence}")
+heading(6 "GCC's runtime libraries and the GCC Runtime Library Exception" part)
+string(APPEND notices "${part}"
+    "Debian's copyright file of ${gcc_package}, which holds libstdc++-6.dll and\n"
+    "libgcc_s_seh-1.dll; it gives the GCC Runtime Library Exception in full.\n\n${gcc_copyright}")
+heading(7 "winpthreads (libwinpthread-1.dll)" part)
+string(APPEND notices "${part}"
+    "Debian's copyright file of ${mingw_package}, which holds libwinpthread-1.dll: the\n"
+    "paragraphs for mingw-w64-libraries/winpthreads/ and the licences they name apply.\n\n"
+    "${mingw_copyright}")
+
+set(windows_notices ${CMAKE_CURRENT_BINARY_DIR}/NOTICES.txt)
+set(windows_licence ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+string(REPLACE "\n" "\r\n" notices "${notices}")
+file(WRITE ${windows_notices} "${notices}")
+read_text(${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REPLACE "\n" "\r\n" licence "${licence}")
+file(WRITE ${windows_licence} "${licence}")
+install(FILES ${windows_licence} ${windows_notices} DESTINATION .)
