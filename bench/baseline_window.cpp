@@ -8,6 +8,7 @@
 // Qt costs for the window the program shows.
 #include "build_settings.h"
 #include "draw_pauses.h"
+#include "label_face.h"
 #include "window_look.h"
 
 #include <QApplication>
@@ -158,6 +159,7 @@ int main(int argc, char *argv[])
 
     const QString family = label_family();
     substitute_label_family();
+    name_label_face();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("기준 창"));
