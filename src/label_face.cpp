@@ -16,7 +16,7 @@
 void name_label_face()
 {
 #if PENSION_LOTTERY_FONT_ALIASES
-    // The list of names costs no font: QFontDatabase::hasFamily would ask fontconfig to
+    // The list of names costs no font; QFontDatabase::hasFamily would ask fontconfig to
     // substitute each name.
     const QStringList installed = QFontDatabase::families();
     const auto has = [&installed](const QString &family) {
