@@ -23,12 +23,12 @@
 #include "start_runs.h"
 #include "x_watcher.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -56,24 +56,25 @@ class FontConfiguration
 {
 public:
     explicit FontConfiguration(const std::optional<std::string> &config)
+        : had_one(qEnvironmentVariableIsSet(name)), before(qgetenv(name))
     {
-        if (const char *current = std::getenv("FONTCONFIG_FILE"))
-            before = current;
         if (config)
-            setenv("FONTCONFIG_FILE", config->c_str(), 1);
+            qputenv(name, QByteArray::fromStdString(*config));
     }
     ~FontConfiguration()
     {
-        if (before)
-            setenv("FONTCONFIG_FILE", before->c_str(), 1);
+        if (had_one)
+            qputenv(name, before);
         else
-            unsetenv("FONTCONFIG_FILE");
+            qunsetenv(name);
     }
     FontConfiguration(const FontConfiguration &) = delete;
     FontConfiguration &operator=(const FontConfiguration &) = delete;
 
 private:
-    std::optional<std::string> before;
+    static constexpr const char *name = "FONTCONFIG_FILE";
+    const bool had_one;
+    const QByteArray before;
 };
 
 } // namespace

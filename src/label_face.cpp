@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QString>
 #include <QStringList>
 
 #if PENSION_LOTTERY_FONT_ALIASES
@@ -13,9 +12,18 @@
 
 #include <algorithm>
 
+namespace {
+
+QString &face_family()
+{
+    static QString family = label_family();
+    return family;
+}
+
+} // namespace
+
 void name_label_face()
 {
-#if PENSION_LOTTERY_FONT_ALIASES
     // The list of names costs no font; QFontDatabase::hasFamily would ask fontconfig to
     // substitute each name.
     const QStringList installed = QFontDatabase::families();
@@ -31,7 +39,16 @@ void name_label_face()
         return;
     const QStringList stand_ins = QFont::substitutes(label_family());
     const auto stand_in = std::find_if(stand_ins.begin(), stand_ins.end(), has);
-    if (stand_in != stand_ins.end())
-        QPlatformFontDatabase::registerAliasToFontFamily(*stand_in, label_family());
+    if (stand_in == stand_ins.end())
+        return;
+#ifdef Q_OS_WIN
+    face_family() = *stand_in;
+#elif PENSION_LOTTERY_FONT_ALIASES
+    QPlatformFontDatabase::registerAliasToFontFamily(*stand_in, label_family());
 #endif
+}
+
+QString label_face_family()
+{
+    return face_family();
 }

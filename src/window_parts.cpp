@@ -1,6 +1,7 @@
 #include "window_parts.h"
 
 #include "enter_button.h"
+#include "label_face.h"
 #include "window_look.h"
 
 #include <QFontMetrics>
@@ -15,7 +16,7 @@
 
 QFont label_font(int point_size, QFont::Weight weight)
 {
-    return {label_family(), point_size, weight};
+    return {label_face_family(), point_size, weight};
 }
 
 QLabel *make_label(const QString &name, const QString &text, const QFont &font)
