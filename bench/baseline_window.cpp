@@ -8,6 +8,7 @@
 // Qt costs for the window the program shows.
 #include "build_settings.h"
 #include "draw_pauses.h"
+#include "label_face.h"
 #include "window_look.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ QLabel *label(const QString &text, int point_size, QFont::Weight weight)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(QFont(label_family(), point_size, weight));
+    label->setFont(QFont(label_face_family(), point_size, weight));
     return label;
 }
 
@@ -156,8 +157,9 @@ int main(int argc, char *argv[])
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication application(qt_argc, argv);
 
-    const QString family = label_family();
     substitute_label_family();
+    name_label_face();
+    const QString family = label_face_family();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("기준 창"));

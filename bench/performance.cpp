@@ -2,13 +2,17 @@
 // would, watches them from outside through the X server and /proc, runs the in-process draw
 // benchmark, and prints one Markdown table. Each start-up is also compared with the baseline's
 // window that shows the program's texts (BASELINE --same-texts), started in the same runs.
-// Usage: bench_performance [--start-up-only [--state TEXT] [--cold]] PROGRAM BASELINE DRAW_TIMING
-//        [RUNS]   (with DISPLAY set, no window manager: Xvfb as bench/run-performance starts it)
+// Usage: bench_performance [--start-up-only [--state TEXT] [--cold | --many-fonts CONFIG]]
+//        PROGRAM BASELINE DRAW_TIMING [RUNS]
+//        (with DISPLAY set, no window manager: Xvfb as bench/run-performance starts it)
 //   --start-up-only   only the start-up rows, without the table's header
 //   --state TEXT      what the rows call the state of the machine (bench/run-performance makes
 //                     it busy); "quiet, warm" unless told, or "cold" with --cold
 //   --cold            drops the page cache before each start (as root only; otherwise one row
 //                     says the cold start was skipped)
+//   --many-fonts CONFIG  each run starts all three with the fonts that fontconfig lists as it
+//                     is and again with the fontconfig configuration CONFIG (FONTCONFIG_FILE),
+//                     which lists many more; the rows of both, then how much each start grew
 //   watched_process   a process started and watched from outside, through the kernel
 //   x_watcher         its window appearing and painted, through the X server
 //   start_runs        one start of the program or the baseline, to its idle period and a draw
@@ -19,7 +23,10 @@
 #include "start_runs.h"
 #include "x_watcher.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <exception>
@@ -27,10 +34,56 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// The faces fontconfig lists with the configuration the environment names, or with `config`.
+long count_fonts(const std::optional<std::string> &config)
+{
+    QProcess list;
+    if (config) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), QString::fromStdString(*config));
+        list.setProcessEnvironment(environment);
+    }
+    list.start(QStringLiteral("fc-list"), {});
+    if (!list.waitForFinished(60'000) || list.exitCode() != 0)
+        fail("fc-list failed");
+    return list.readAllStandardOutput().count('\n');
+}
+
+// Sets FONTCONFIG_FILE for the processes started while it lives, and puts back what was there.
+class FontConfiguration
+{
+public:
+    explicit FontConfiguration(const std::optional<std::string> &config)
+        : had_one(qEnvironmentVariableIsSet(name)), before(qgetenv(name))
+    {
+        if (config)
+            qputenv(name, QByteArray::fromStdString(*config));
+    }
+    ~FontConfiguration()
+    {
+        if (had_one)
+            qputenv(name, before);
+        else
+            qunsetenv(name);
+    }
+    FontConfiguration(const FontConfiguration &) = delete;
+    FontConfiguration &operator=(const FontConfiguration &) = delete;
+
+private:
+    static constexpr const char *name = "FONTCONFIG_FILE";
+    const bool had_one;
+    const QByteArray before;
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 try {
     bool start_up_only = false;
     bool cold = false;
+    std::optional<std::string> many_fonts;
     std::optional<std::string> state;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     while (!arguments.empty() && arguments.front().starts_with("--")) {
@@ -40,6 +93,9 @@ try {
             start_up_only = true;
         } else if (option == "--cold") {
             cold = true;
+        } else if (option == "--many-fonts" && !arguments.empty()) {
+            many_fonts = arguments.front();
+            arguments.erase(arguments.begin());
         } else if (option == "--state" && !arguments.empty()) {
             state = arguments.front();
             arguments.erase(arguments.begin());
@@ -47,10 +103,11 @@ try {
             arguments.clear();
         }
     }
-    if (arguments.size() < 3 || ((cold || state) && !start_up_only)) {
+    if (arguments.size() < 3 || ((cold || state || many_fonts) && !start_up_only) ||
+        (cold && many_fonts)) {
         (void)std::fprintf(stderr,
-                           "usage: %s [--start-up-only [--state TEXT] [--cold]] PROGRAM BASELINE "
-                           "DRAW_TIMING [RUNS]\n",
+                           "usage: %s [--start-up-only [--state TEXT] [--cold | --many-fonts "
+                           "CONFIG]] PROGRAM BASELINE DRAW_TIMING [RUNS]\n",
                            argv[0]);
         return 2;
     }
@@ -66,50 +123,73 @@ try {
     const QCoreApplication application(argc, argv);
 
     XWatcher x;
-    if (!cold) {
+    const auto warm_up = [&] {
         // Once each and not counted: fills the font and file caches for all alike.
         start_and_watch(x, program, Watch::start);
         start_and_watch(x, baseline, Watch::start);
         start_and_watch(x, same_texts, Watch::start);
+    };
+    if (!cold)
+        warm_up();
+    if (many_fonts) {
+        const FontConfiguration configuration(many_fonts);
+        warm_up();
     }
 
-    std::vector<StartFigures> program_runs;
-    std::vector<StartFigures> baseline_runs;
-    std::vector<StartFigures> same_texts_runs;
+    StartRuns all;
     // Alternate the order, so neither baseline always runs on the warmer machine: the program
     // starts between the two, which change places from one run to the next.
-    const auto each_in_turn = [&](int run, const auto &start) {
+    const auto each_in_turn = [&](StartRuns &into, int run, const auto &start) {
         if (run % 2 == 0) {
-            same_texts_runs.push_back(start(same_texts, Watch::start));
-            program_runs.push_back(start(program, Watch::draw));
-            baseline_runs.push_back(start(baseline, Watch::draw));
+            into.same_texts.push_back(start(same_texts, Watch::start));
+            into.program.push_back(start(program, Watch::draw));
+            into.baseline.push_back(start(baseline, Watch::draw));
         } else {
-            baseline_runs.push_back(start(baseline, Watch::draw));
-            program_runs.push_back(start(program, Watch::draw));
-            same_texts_runs.push_back(start(same_texts, Watch::start));
+            into.baseline.push_back(start(baseline, Watch::draw));
+            into.program.push_back(start(program, Watch::draw));
+            into.same_texts.push_back(start(same_texts, Watch::start));
         }
     };
+    const auto start_only = [&x](const std::vector<std::string> &command, Watch /*watch*/) {
+        return start_and_watch(x, command, Watch::start);
+    };
+    if (many_fonts) {
+        StartRuns many;
+        // The font sets take turns too, so that neither always starts on the warmer machine.
+        for (int run = 0; run < runs; ++run) {
+            for (const bool with_many : {run % 2 == 0, run % 2 != 0}) {
+                const FontConfiguration configuration(with_many ? many_fonts : std::nullopt);
+                each_in_turn(with_many ? many : all, run, start_only);
+            }
+        }
+        const long few_fonts = count_fonts({});
+        const long many_font_count = count_fonts(many_fonts);
+        print_start_up(state_name + ", " + std::to_string(few_fonts) + " fonts", all, "≤ 1.05×");
+        print_start_up(state_name + ", " + std::to_string(many_font_count) + " fonts", many,
+                       "≤ 1.05×");
+        print_growth(state_name, few_fonts, many_font_count, all, many);
+        return 0;
+    }
     if (start_up_only) {
         if (cold && !drop_page_cache()) {
             print_skipped(state_name, "dropping the page cache needs root");
             return 0;
         }
         for (int run = 0; run < runs; ++run) {
-            each_in_turn(run, [&](const std::vector<std::string> &command, Watch /*watch*/) {
+            each_in_turn(all, run, [&](const std::vector<std::string> &command, Watch watch) {
                 if (cold && !drop_page_cache())
                     fail("the page cache could not be dropped");
-                return start_and_watch(x, command, Watch::start);
+                return start_only(command, watch);
             });
         }
         // Quiet and warm, the program comes as close to the floor as a window can; a busy or a
         // cold machine may show a little more of what it does besides.
-        print_start_up(state_name, {program_runs, baseline_runs, same_texts_runs},
-                       quiet ? "≤ 1.05×" : "≤ 1.10×");
+        print_start_up(state_name, all, quiet ? "≤ 1.05×" : "≤ 1.10×");
         return 0;
     }
     for (int run = 0; run < runs; ++run) {
         (void)std::fprintf(stderr, "run %d of %d: program and baseline\n", run + 1, runs);
-        each_in_turn(run, [&](const std::vector<std::string> &command, Watch watch) {
+        each_in_turn(all, run, [&](const std::vector<std::string> &command, Watch watch) {
             return start_and_watch(x, command, watch);
         });
     }
@@ -117,14 +197,13 @@ try {
     const DrawFigures draws = run_draw_timing(draw_timing, runs);
 
     std::printf("Qt %s, %d runs each; median (min–max).\n\n", draws.qt_version.c_str(), runs);
-    print_table({program_runs, baseline_runs, same_texts_runs}, draws);
+    print_table(all, draws);
     std::printf("\nThreads that woke while idle:\n");
-    for (std::size_t run = 0; run < program_runs.size(); ++run)
+    for (std::size_t run = 0; run < all.program.size(); ++run)
         std::printf(
             "- run %zu: program: %s; baseline: %s\n", run + 1,
-            program_runs[run].idle_wakers.empty() ? "none" : program_runs[run].idle_wakers.c_str(),
-            baseline_runs[run].idle_wakers.empty() ? "none"
-                                                   : baseline_runs[run].idle_wakers.c_str());
+            all.program[run].idle_wakers.empty() ? "none" : all.program[run].idle_wakers.c_str(),
+            all.baseline[run].idle_wakers.empty() ? "none" : all.baseline[run].idle_wakers.c_str());
     return 0;
 } catch (const std::exception &error) {
     (void)std::fprintf(stderr, "bench_performance: %s\n", error.what());

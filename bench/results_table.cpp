@@ -127,6 +127,29 @@ void print_start_up(const std::string &state, const StartRuns &runs,
                 runs.same_texts, &StartFigures::start_cpu_ms, 1, "");
 }
 
+void print_growth(const std::string &state, long few_fonts, long many_fonts, const StartRuns &few,
+                  const StartRuns &many)
+{
+    // Each run's start with many fonts less its start with few, run by run.
+    const auto growth = [](const std::vector<StartFigures> &from,
+                           const std::vector<StartFigures> &to, double StartFigures::*member) {
+        return differences(field(to, member), field(from, member), 1);
+    };
+    const std::string rows = "start-up, " + state + ": growth from " + std::to_string(few_fonts) +
+                             " to " + std::to_string(many_fonts) + " fonts, ";
+    for (const auto &[figure, member] :
+         {std::pair{"first frame painted", &StartFigures::painted_ms},
+          {"CPU time until the first frame", &StartFigures::start_cpu_ms}}) {
+        const auto ours = growth(few.program, many.program, member);
+        const auto floor = growth(few.baseline, many.baseline, member);
+        const auto same = growth(few.same_texts, many.same_texts, member);
+        print_row(rows + figure + " (ms)", spread(ours, 1), spread(floor, 1),
+                  paired_ratio(ours, floor), "≤ 1.10×");
+        print_row(rows + figure + " (ms; baseline: the same texts)", spread(ours, 1),
+                  spread(same, 1), paired_ratio(ours, same), "");
+    }
+}
+
 void print_skipped(const std::string &state, const std::string &reason)
 {
     print_row("start-up, " + state, "skipped: " + reason, "", "", "");

@@ -25,6 +25,10 @@ void print_header();
 // first frame in that state; then the program against the window with the same texts.
 void print_start_up(const std::string &state, const StartRuns &runs,
                     const std::string &frame_target);
+// How much each start grew from a machine with few fonts to one with many: the program's growth
+// against the floor's and against the window with the same texts.
+void print_growth(const std::string &state, long few_fonts, long many_fonts, const StartRuns &few,
+                  const StartRuns &many);
 // One row that says the start-up of `state` was not measured, and why.
 void print_skipped(const std::string &state, const std::string &reason);
 // The whole table; its start-up rows are those of a quiet machine with warm caches.

@@ -5,6 +5,7 @@
 #include "first_frame.h"
 #include "footer_line.h"
 #include "gui_gate.h"
+#include "label_face.h"
 #include "link_label.h"
 #include "spoken_result.h"
 #include "thread_starter.h"
@@ -65,6 +66,7 @@ LotterySimulator::~LotterySimulator()
 void LotterySimulator::setup_ui()
 {
     substitute_label_family();
+    name_label_face();
 
     auto *root_layout = new QVBoxLayout(root.get());
     root_layout->setContentsMargins(0, 0, 0, 0);

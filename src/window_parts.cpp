@@ -1,6 +1,7 @@
 #include "window_parts.h"
 
 #include "enter_button.h"
+#include "label_face.h"
 #include "window_look.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@
 
 QFont label_font(int point_size, QFont::Weight weight)
 {
-    return {label_family(), point_size, weight};
+    return {label_face_family(), point_size, weight};
 }
 
 // Digits need not be equally wide in every font, so each box is as wide as the widest one and the

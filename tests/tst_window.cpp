@@ -3,6 +3,8 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -22,6 +24,7 @@ private slots:
     void texts();
     void fonts_data();
     void fonts();
+    void the_label_family_finds_its_stand_in_at_once();
     void colours_data();
     void colours();
     void spacing_data();
@@ -121,6 +124,23 @@ void TestWindow::fonts()
     // Where the Windows font is missing, a Korean one stands in for it.
     QVERIFY(!QFont::substitutes(font.family()).isEmpty());
     QVERIFY(QFontMetrics(font).inFontUcs4(U'조'));
+}
+
+// Where the Windows font is missing, Qt's font database knows its name as another name of the
+// stand-in, so that no font of the family searches every installed font for a stand-in again;
+// the stand-in is the face the substitutes lead to.
+void TestWindow::the_label_family_finds_its_stand_in_at_once()
+{
+    const QString family = QStringLiteral("맑은 고딕");
+    QVERIFY(QFontDatabase::hasFamily(family));
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+        QFont through_substitutes(QString(), 24, weight);
+        through_substitutes.setFamilies(QFont::substitutes(family));
+        const QFontInfo expected(through_substitutes);
+        const QFontInfo found(QFont(family, 24, weight));
+        QCOMPARE(found.family(), expected.family());
+        QCOMPARE(found.styleName(), expected.styleName());
+    }
 }
 
 void TestWindow::colours_data()
