@@ -5,6 +5,7 @@
 #include "first_frame.h"
 #include "gui_gate.h"
 #include "link_label.h"
+#include "platform.h"
 #include "spoken_result.h"
 #include "thread_starter.h"
 #include "wayland_fixed_size.h"
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <atomic>
-#include <thread>
 
 struct LotterySimulator::Draw
 {
@@ -168,7 +168,7 @@ void LotterySimulator::draw_jo_number(const std::shared_ptr<Draw> &draw)
     draw_jo_sequence(draw->random, [&](int value, bool is_final) {
         draw->jo_number = value;
         draw->gate.post_to_gui([simulator] { simulator->show_jo(); });
-        std::this_thread::sleep_for(is_final ? draw->pauses.jo_final : draw->pauses.jo_spin);
+        pause_thread(is_final ? draw->pauses.jo_final : draw->pauses.jo_spin);
     });
     // With no thread of its own, the digit phase runs on here, and the draw still completes.
     if (!try_start_thread(draw->start_thread, [draw] { draw_number(draw); }))
@@ -181,7 +181,7 @@ void LotterySimulator::draw_number(const std::shared_ptr<Draw> &draw)
     draw_digit_sequence(draw->random, [&](std::size_t position, int value, bool is_final) {
         draw->number_digits[position] = value;
         draw->gate.post_to_gui([simulator, position] { simulator->show_digit(position); });
-        std::this_thread::sleep_for(is_final ? draw->pauses.digit_final : draw->pauses.digit_spin);
+        pause_thread(is_final ? draw->pauses.digit_final : draw->pauses.digit_spin);
     });
     draw->gate.post_to_gui([simulator] { simulator->finish_lottery(); });
 }

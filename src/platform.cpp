@@ -4,15 +4,93 @@
 
 #include <objbase.h>
 #include <shellapi.h>
+#include <timeapi.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ratio>
 #include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which MinGW-w64's headers before version 11 lack.
+constexpr DWORD high_resolution_timer_flag = 0x00000002;
+
+HANDLE create_high_resolution_timer()
+{
+    return CreateWaitableTimerExW(nullptr, nullptr, high_resolution_timer_flag, TIMER_ALL_ACCESS);
+}
+
+// The deadline is kept on the steady clock. The system's timers keep time on a clock of their
+// own, so a wake that comes a little early waits again for the rest, and no wait is shortened.
+bool wait_on_timer(HANDLE timer, Clock::time_point deadline)
+{
+    using Ticks = std::chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>;
+    for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
+         left = deadline - Clock::now()) {
+        LARGE_INTEGER due{};
+        due.QuadPart = -std::chrono::ceil<Ticks>(left).count(); // negative: from now
+        if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) ||
+            WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0)
+            return false;
+    }
+    return true;
+}
+
+// Sleep wakes on the system timer's tick, which comes every millisecond while this process asks
+// for it.
+void sleep_with_raised_resolution(Clock::time_point deadline)
+{
+    const bool raised = timeBeginPeriod(1) == TIMERR_NOERROR;
+    for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
+         left = deadline - Clock::now()) {
+        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        Sleep(static_cast<DWORD>(std::min<long long>(milliseconds, 0x7fffffff)));
+    }
+    if (raised)
+        timeEndPeriod(1);
+}
+
+} // namespace
 
 const char *system_entropy_source()
 {
     return "rand_s";
+}
+
+WindowsPause windows_pause()
+{
+    static const WindowsPause way = [] {
+        const HANDLE timer = create_high_resolution_timer();
+        if (timer == nullptr)
+            return WindowsPause::raised_timer_resolution;
+        CloseHandle(timer);
+        return WindowsPause::high_resolution_timer;
+    }();
+    return way;
+}
+
+void pause_thread(std::chrono::nanoseconds duration, WindowsPause way) noexcept
+{
+    const Clock::time_point deadline = Clock::now() + duration;
+    if (way == WindowsPause::high_resolution_timer) {
+        if (const HANDLE timer = create_high_resolution_timer()) {
+            const bool waited = wait_on_timer(timer, deadline);
+            CloseHandle(timer);
+            if (waited)
+                return;
+        }
+    }
+    sleep_with_raised_resolution(deadline);
+}
+
+void pause_thread(std::chrono::nanoseconds duration) noexcept
+{
+    pause_thread(duration, windows_pause());
 }
 
 void open_url(const char *url) noexcept
@@ -87,6 +165,11 @@ void reap_in_background(pid_t child)
 const char *system_entropy_source()
 {
     return "/dev/urandom";
+}
+
+void pause_thread(std::chrono::nanoseconds duration) noexcept
+{
+    std::this_thread::sleep_for(duration);
 }
 
 void open_url(const char *url) noexcept
