@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -25,6 +26,13 @@ public:
     {
         std::unique_lock lock(mutex);
         none_left.wait(lock, [this] { return count == 0; });
+    }
+
+    // False if some is still pending after `time`.
+    template <class Duration> bool wait_until_done_for(Duration time)
+    {
+        std::unique_lock lock(mutex);
+        return none_left.wait_for(lock, time, [this] { return count == 0; });
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 
+#include "pending_work.h"
+
 #include <objbase.h>
 #include <shellapi.h>
 #include <timeapi.h>
@@ -10,8 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <ratio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -53,6 +57,32 @@ void sleep_with_raised_resolution(Clock::time_point deadline)
     }
     if (raised)
         timeEndPeriod(1);
+}
+
+// Never destroyed: end_process waits on it, and destroys nothing.
+PendingWork &openings_under_way()
+{
+    static auto *openings = new PendingWork;
+    return *openings;
+}
+
+void shell_open(const std::wstring &address) noexcept
+{
+    // ShellExecute may hand the address to a COM server, which needs an apartment thread: the
+    // opening's own thread, never the GUI thread's apartment.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof(request);
+    // NOASYNC returns only once the launch is complete, so that end_process, which waits for
+    // this call, cannot cut it short. NO_UI keeps Windows from holding the end with an "open
+    // with" dialog where no browser is set.
+    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    request.lpVerb = L"open";
+    request.lpFile = address.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&request);
+    if (SUCCEEDED(com))
+        CoUninitialize();
 }
 
 } // namespace
@@ -101,24 +131,29 @@ void open_url(const char *url) noexcept
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, url, -1, wide.data(), length);
 
-    // ShellExecute may hand the address to a COM server, which needs an apartment thread.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    SHELLEXECUTEINFOW request{};
-    request.cbSize = sizeof(request);
-    // The process may end right after this call (the website timer's opening is its last act):
-    // NOASYNC returns only once the launch is complete, and NO_UI keeps Windows from holding
-    // the end with an "open with" dialog where no browser is set.
-    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    request.lpVerb = L"open";
-    request.lpFile = wide.c_str();
-    request.nShow = SW_SHOWNORMAL;
-    ShellExecuteExW(&request);
-    if (SUCCEEDED(com))
-        CoUninitialize();
+    // Handing an address to a browser can take seconds, while the browser starts or through a
+    // COM server, and the caller may be the GUI thread: the opening has a thread of its own.
+    openings_under_way().add();
+    try {
+        std::thread([wide] {
+            shell_open(wide);
+            openings_under_way().done();
+        }).detach();
+    } catch (const std::exception &) {
+        // No thread to spare: the opening waits here rather than being lost.
+        shell_open(wide);
+        openings_under_way().done();
+    }
 }
 
 void end_process(int status)
 {
+    // A browser registered with a DDE command is reached through a message sent to every
+    // top-level window, this thread's too: while it waits, it answers them.
+    while (!openings_under_way().wait_until_done_for(std::chrono::milliseconds(10))) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     static_cast<void>(std::fflush(nullptr));
     // Not quick_exit, which MinGW's runtime lacks and which ends in ExitProcess: that ends the
     // other threads wherever they stand, then lets every library's detach code and static

@@ -17,10 +17,11 @@ void pause_thread(std::chrono::nanoseconds duration) noexcept;
 // at once. Safe from any thread, also after the event loop has ended; a failure is silent.
 void open_url(const char *url) noexcept;
 
-// Ends the process at once with `status`, the same way on every platform: what the program has
-// written to stdout and stderr is flushed, then nothing else runs. No static object is
-// destroyed and no exit handler runs, so draw workers still sleeping never wake to find them
-// gone; the system ends those threads with the process.
+// Ends the process with `status`, the same way on every platform: an opening that open_url
+// still has under way is handed to the browser first, and what the program has written to stdout
+// and stderr is flushed; then nothing else runs. No static object is destroyed and no exit
+// handler runs, so draw workers still sleeping never wake to find them gone; the system ends
+// those threads with the process.
 [[noreturn]] void end_process(int status);
 
 #ifdef _WIN32
