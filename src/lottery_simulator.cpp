@@ -13,6 +13,7 @@
 #include "window_look.h"
 #include "window_parts.h"
 #include "window_role.h"
+#include "windows_fixed_size.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,7 +52,10 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // also offer to X window managers as resizable. The title bar keeps its icon, minimize and
     // close buttons.
     root->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    // Title bars on X and Qt's own on Wayland then offer no maximize button either.
+    root->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     keep_fixed_size_on_wayland(root.get());
+    keep_fixed_size_on_windows(root.get());
     setup_ui();
 }
 
