@@ -225,6 +225,11 @@ try:
 
     print("# 종료 ends the program with status 0", flush=True)
     window.click(window.buttons[2])
+    pressed = time.monotonic()
+    # Under Wine the window goes only as the process ends, about 2 s later.
+    ws.wait_until(lambda: not ws.x_windows(ws.TITLE), 10, step=0.01)
+    plain_close = time.monotonic() - pressed
+    print(f"the window closed {plain_close:.2f} s after 종료", flush=True)
     status = window.wait_for_end()
     print(f"status {status}", flush=True)
     if status != 0:
@@ -262,8 +267,9 @@ try:
     if status != 0:
         fail(f"after the close box the status is {status}")
 
-    print("# with a browser that takes 2 s to come up, a click on the link during a draw, and "
-          "one just before 종료, which is not lost", flush=True)
+    print("# with a browser that takes 2 s to come up, a click on the link during a draw holds "
+          "no display update, and one just before 종료 neither holds the window nor is lost",
+          flush=True)
     slow_openings = os.path.join(wine.work, "slow-opened")
     # Registered with a DDE command, as older browsers are: ShellExecuteEx then waits for the
     # browser to come up.
@@ -284,7 +290,8 @@ try:
 
     window = Window()
     window.layout()
-    boxes = ws.RegionWatch(window.id, (window.jo[0][0], window.jo[0][1], window.digits[-1][2],
+    # The band of the seven boxes, across the window.
+    boxes = ws.RegionWatch(window.id, (0, window.jo[0][1], window.digits[-1][2],
                                        window.digits[0][3]))
     subprocess.run(["xdotool", "key", "--window", window.id, "space"], check=True,
                    stderr=subprocess.DEVNULL)
@@ -295,11 +302,11 @@ try:
     boxes.close()
     gaps = [later - earlier for earlier, later in zip([clicked] + changes, changes)]
     held = max(gaps) if gaps else 3
-    # Reported, not judged: under Wine the display is still held about 1.5 s (2.1 s when the
-    # opening ran on the GUI thread), though another program's opening through the same
-    # browser holds it not at all. The draw goes on to its end.
-    print(f"after the click: {len(changes)} box changes in 3 s, the longest wait between two "
+    print(f"after the click: {len(changes)} box changes in 3 s, the longest wait for one "
           f"{held:.3f} s", flush=True)
+    # A box changes every 0.08 s, and 0.3 s after it has settled.
+    if held > 0.6:
+        fail(f"the display was held for {held:.2f} s after a click on the link")
     if not ws.wait_until(lambda: len(slow_openings_made()) >= 1, 10):
         fail("the click opened nothing through the slow browser")
     # The draw's own opening, then a click and at once 종료.
@@ -310,7 +317,11 @@ try:
     pressed = time.monotonic()
     if not ws.wait_until(lambda: not ws.x_windows(ws.TITLE), 10, step=0.01):
         fail("the window did not close after 종료")
-    print(f"the window closed {time.monotonic() - pressed:.2f} s after 종료", flush=True)
+    closed = time.monotonic() - pressed
+    print(f"the window closed {closed:.2f} s after 종료, {plain_close:.2f} s without the click",
+          flush=True)
+    if closed > plain_close + 0.5:
+        fail(f"after a click on the link, the window took {closed:.2f} s to close")
     status = window.wait_for_end()
     if status != 0:
         fail(f"after the click and 종료 the status is {status}")
