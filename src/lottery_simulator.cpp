@@ -7,6 +7,7 @@
 #include "gui_gate.h"
 #include "label_face.h"
 #include "link_label.h"
+#include "platform.h"
 #include "spoken_result.h"
 #include "thread_starter.h"
 #include "wayland_fixed_size.h"
@@ -14,6 +15,7 @@
 #include "window_look.h"
 #include "window_parts.h"
 #include "window_role.h"
+#include "windows_fixed_size.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <atomic>
-#include <thread>
 
 struct LotterySimulator::Draw
 {
@@ -53,7 +54,11 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // also offer to X window managers as resizable. The title bar keeps its icon, minimize and
     // close buttons.
     root->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    // X window managers read it in the Motif hints. Openbox 3.6 and Qt 6.4's own title bar on
+    // Wayland draw their maximize button all the same, and it changes nothing.
+    root->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     keep_fixed_size_on_wayland(root.get());
+    keep_fixed_size_on_windows(root.get());
     setup_ui();
 }
 
@@ -170,7 +175,7 @@ void LotterySimulator::draw_jo_number(const std::shared_ptr<Draw> &draw)
     draw_jo_sequence(draw->random, [&](int value, bool is_final) {
         draw->jo_number = value;
         draw->gate.post_to_gui([simulator] { simulator->show_jo(); });
-        std::this_thread::sleep_for(is_final ? draw->pauses.jo_final : draw->pauses.jo_spin);
+        pause_thread(is_final ? draw->pauses.jo_final : draw->pauses.jo_spin);
     });
     // With no thread of its own, the digit phase runs on here, and the draw still completes.
     if (!try_start_thread(draw->start_thread, [draw] { draw_number(draw); }))
@@ -183,7 +188,7 @@ void LotterySimulator::draw_number(const std::shared_ptr<Draw> &draw)
     draw_digit_sequence(draw->random, [&](std::size_t position, int value, bool is_final) {
         draw->number_digits[position] = value;
         draw->gate.post_to_gui([simulator, position] { simulator->show_digit(position); });
-        std::this_thread::sleep_for(is_final ? draw->pauses.digit_final : draw->pauses.digit_spin);
+        pause_thread(is_final ? draw->pauses.digit_final : draw->pauses.digit_spin);
     });
     draw->gate.post_to_gui([simulator] { simulator->finish_lottery(); });
 }

@@ -2,17 +2,125 @@
 
 #ifdef _WIN32
 
+#include "pending_work.h"
+
 #include <objbase.h>
 #include <shellapi.h>
+#include <timeapi.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <ratio>
 #include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, which MinGW-w64's headers before version 11 lack.
+constexpr DWORD high_resolution_timer_flag = 0x00000002;
+
+HANDLE create_high_resolution_timer()
+{
+    return CreateWaitableTimerExW(nullptr, nullptr, high_resolution_timer_flag, TIMER_ALL_ACCESS);
+}
+
+// The deadline is kept on the steady clock. The system's timers keep time on a clock of their
+// own, so a wake that comes a little early waits again for the rest, and no wait is shortened.
+bool wait_on_timer(HANDLE timer, Clock::time_point deadline)
+{
+    using Ticks = std::chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>;
+    for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
+         left = deadline - Clock::now()) {
+        LARGE_INTEGER due{};
+        due.QuadPart = -std::chrono::ceil<Ticks>(left).count(); // negative: from now
+        if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) ||
+            WaitForSingleObject(timer, INFINITE) != WAIT_OBJECT_0)
+            return false;
+    }
+    return true;
+}
+
+// Sleep wakes on the system timer's tick, which comes every millisecond while this process asks
+// for it.
+void sleep_with_raised_resolution(Clock::time_point deadline)
+{
+    const bool raised = timeBeginPeriod(1) == TIMERR_NOERROR;
+    for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
+         left = deadline - Clock::now()) {
+        const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        Sleep(static_cast<DWORD>(std::min<long long>(milliseconds, 0x7fffffff)));
+    }
+    if (raised)
+        timeEndPeriod(1);
+}
+
+// Never destroyed: end_process waits on it, and destroys nothing.
+PendingWork &openings_under_way()
+{
+    static auto *openings = new PendingWork;
+    return *openings;
+}
+
+void shell_open(const std::wstring &address) noexcept
+{
+    // ShellExecute may hand the address to a COM server, which needs an apartment thread: the
+    // opening's own thread, never the GUI thread's apartment.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof(request);
+    // NOASYNC returns only once the launch is complete, so that end_process, which waits for
+    // this call, cannot cut it short. NO_UI keeps Windows from holding the end with an "open
+    // with" dialog where no browser is set.
+    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    request.lpVerb = L"open";
+    request.lpFile = address.c_str();
+    request.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&request);
+    if (SUCCEEDED(com))
+        CoUninitialize();
+}
+
+} // namespace
 
 const char *system_entropy_source()
 {
     return "rand_s";
+}
+
+WindowsPause windows_pause()
+{
+    static const WindowsPause way = [] {
+        const HANDLE timer = create_high_resolution_timer();
+        if (timer == nullptr)
+            return WindowsPause::raised_timer_resolution;
+        CloseHandle(timer);
+        return WindowsPause::high_resolution_timer;
+    }();
+    return way;
+}
+
+void pause_thread(std::chrono::nanoseconds duration, WindowsPause way) noexcept
+{
+    const Clock::time_point deadline = Clock::now() + duration;
+    if (way == WindowsPause::high_resolution_timer) {
+        if (const HANDLE timer = create_high_resolution_timer()) {
+            const bool waited = wait_on_timer(timer, deadline);
+            CloseHandle(timer);
+            if (waited)
+                return;
+        }
+    }
+    sleep_with_raised_resolution(deadline);
+}
+
+void pause_thread(std::chrono::nanoseconds duration) noexcept
+{
+    pause_thread(duration, windows_pause());
 }
 
 void open_url(const char *url) noexcept
@@ -23,24 +131,29 @@ void open_url(const char *url) noexcept
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, url, -1, wide.data(), length);
 
-    // ShellExecute may hand the address to a COM server, which needs an apartment thread.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    SHELLEXECUTEINFOW request{};
-    request.cbSize = sizeof(request);
-    // The process may end right after this call (the website timer's opening is its last act):
-    // NOASYNC returns only once the launch is complete, and NO_UI keeps Windows from holding
-    // the end with an "open with" dialog where no browser is set.
-    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    request.lpVerb = L"open";
-    request.lpFile = wide.c_str();
-    request.nShow = SW_SHOWNORMAL;
-    ShellExecuteExW(&request);
-    if (SUCCEEDED(com))
-        CoUninitialize();
+    // Handing an address to a browser can take seconds, while the browser starts or through a
+    // COM server, and the caller may be the GUI thread: the opening has a thread of its own.
+    openings_under_way().add();
+    try {
+        std::thread([wide] {
+            shell_open(wide);
+            openings_under_way().done();
+        }).detach();
+    } catch (const std::exception &) {
+        // No thread to spare: the opening waits here rather than being lost.
+        shell_open(wide);
+        openings_under_way().done();
+    }
 }
 
 void end_process(int status)
 {
+    // A browser registered with a DDE command is reached through a message sent to every
+    // top-level window, this thread's too: while it waits, it answers them.
+    while (!openings_under_way().wait_until_done_for(std::chrono::milliseconds(10))) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     static_cast<void>(std::fflush(nullptr));
     // Not quick_exit, which MinGW's runtime lacks and which ends in ExitProcess: that ends the
     // other threads wherever they stand, then lets every library's detach code and static
@@ -87,6 +200,11 @@ void reap_in_background(pid_t child)
 const char *system_entropy_source()
 {
     return "/dev/urandom";
+}
+
+void pause_thread(std::chrono::nanoseconds duration) noexcept
+{
+    std::this_thread::sleep_for(duration);
 }
 
 void open_url(const char *url) noexcept

@@ -1,31 +1,17 @@
 #include "website_timer.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "pending_work.h"
+#include "platform.h"
+
 #include <utility>
 
 namespace {
 
-struct PendingTimers
-{
-    std::mutex mutex;
-    std::condition_variable all_fired;
-    int count = 0;
-};
-
 // Never destroyed: a timer may fire while static objects are being torn down.
-PendingTimers &pending()
+PendingWork &pending()
 {
-    static auto *timers = new PendingTimers;
+    static auto *timers = new PendingWork;
     return *timers;
-}
-
-void one_less_pending()
-{
-    std::lock_guard lock(pending().mutex);
-    if (--pending().count == 0)
-        pending().all_fired.notify_all();
 }
 
 } // namespace
@@ -35,22 +21,18 @@ void start_website_timer(std::chrono::milliseconds delay, std::function<void()> 
 {
     // Counted before the thread exists, so that the end of the process cannot miss a timer
     // that has started but not yet fired.
-    {
-        std::lock_guard lock(pending().mutex);
-        ++pending().count;
-    }
+    pending().add();
     const bool started =
         try_start_thread(start_thread, [delay, open_website = std::move(open_website)] {
-            std::this_thread::sleep_for(delay);
+            pause_thread(delay);
             open_website();
-            one_less_pending();
+            pending().done();
         });
     if (!started)
-        one_less_pending();
+        pending().done();
 }
 
 void wait_for_website_timers()
 {
-    std::unique_lock lock(pending().mutex);
-    pending().all_fired.wait(lock, [] { return pending().count == 0; });
+    pending().wait_until_done();
 }

@@ -46,6 +46,13 @@ echo "# it starts and shows its window"
 start_program
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = 600x500 ] || fail "window is $geometry, not 600x500"
+# What X window managers draw from: the Motif hints' functions and decorations (the second and
+# third numbers) offer no maximising (0x10 and 0x40).
+hints=$(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p')
+echo "Motif hints: $hints"
+IFS=', ' read -r _ functions decorations _ <<< "$hints"
+[ -n "$decorations" ] && (( (functions & 0x10) == 0 && (decorations & 0x40) == 0 )) ||
+    fail "the window offers maximising to X window managers: _MOTIF_WM_HINTS = $hints"
 
 echo "# exit during a draw ends the program at once and opens nothing"
 xdotool key space # the start button has the focus

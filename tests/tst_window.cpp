@@ -60,6 +60,12 @@ void TestWindow::window_is_fixed_at_600_by_500()
     QCOMPARE(window->size(), QSize(600, 500));
     QCOMPARE(window->minimumSize(), QSize(600, 500));
     QCOMPARE(window->maximumSize(), QSize(600, 500));
+    // Title bars show what the window's flags offer: minimize and close, never maximize.
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
 }
 
 void TestWindow::texts_data()

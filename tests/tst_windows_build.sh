@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Compiles the Windows code with MinGW-w64, as a Windows build of the program would: the entry
-# point (checked against this machine's Qt headers, standing in for a Windows kit's), the
-# resource script that puts the icon into the executable, and windows_probe.exe, which
-# tst_wine.sh runs under Wine: the website opener, the generator's seeding, the website timer
-# and the end of the process; and windows_window.exe, with which the tests of the Windows
-# packages look at the program's window from the Windows side.
+# point and the window's guard against maximising (checked against this machine's Qt headers,
+# standing in for a Windows kit's), the resource script that puts the icon into the executable,
+# and windows_probe.exe, which tst_wine.sh runs under Wine: the website opener, the pauses, the
+# generator's seeding, the website timer and the end of the process; and windows_window.exe,
+# with which the tests of the Windows packages look at the program's window from the Windows
+# side, and windows_slow_browser.exe, a browser that takes 2 s to come up.
 # Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS (joined with ':')
 set -euo pipefail
 
@@ -18,14 +19,16 @@ command -v "${prefix}g++-posix" >/dev/null && cxx=${prefix}g++-posix
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$output"
-rm -f "$output/windows_probe.exe" "$output/windows_window.exe"
+rm -f "$output/windows_probe.exe" "$output/windows_window.exe" "$output/windows_slow_browser.exe"
 
 flags=(-std=c++20 -O1 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -Werror
        -DQT_DISABLE_DEPRECATED_BEFORE=0x060400 -I"$source/src")
 
 qt_flags=()
 for directory in "${qt_includes[@]}"; do qt_flags+=(-isystem "$directory"); done
-"$cxx" "${flags[@]}" "${qt_flags[@]}" -fsyntax-only "$source/src/main.cpp"
+for file in main windows_fixed_size; do
+    "$cxx" "${flags[@]}" "${qt_flags[@]}" -fsyntax-only "$source/src/$file.cpp"
+done
 
 # Two compilers at a time: the test counts for two processors (tests/CMakeLists.txt).
 objects=()
@@ -37,7 +40,7 @@ for file in src/platform src/lottery_random src/thread_starter src/website_timer
 done
 for job in $(jobs -p); do wait "$job"; done
 # Static, so that Wine needs none of MinGW's own DLLs.
-"$cxx" -static "${objects[@]}" -lshell32 -lole32 -o "$work/windows_probe.exe"
+"$cxx" -static "${objects[@]}" -lshell32 -lole32 -lwinmm -o "$work/windows_probe.exe"
 
 "${prefix}objdump" -p "$work/windows_probe.exe" >"$work/imports"
 grep -q 'ShellExecuteExW' "$work/imports" ||
@@ -64,5 +67,8 @@ PYTHON
     { echo "FAIL: the author's name '$author' reads back as '$read_back'"; exit 1; }
 "$cxx" "${flags[@]}" -municode -static "$source/tests/windows_window.cpp" \
     -o "$work/windows_window.exe"
-mv "$work/windows_probe.exe" "$work/windows_window.exe" "$output/"
+"$cxx" "${flags[@]}" -municode -mwindows -static "$source/tests/windows_slow_browser.cpp" \
+    -o "$work/windows_slow_browser.exe"
+mv "$work/windows_probe.exe" "$work/windows_window.exe" "$work/windows_slow_browser.exe" \
+    "$output/"
 echo "1 passed, 0 failed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the Windows program from its zip under Wine, on an X server without a window manager,
 as a user would: what the window shows, a draw by keyboard and one by mouse, the website by
-the link and after each draw, the end by 종료 and by the close box, the frame, and 144 dpi.
+the link and after each draw, the end by 종료 and by the close box, the frame, maximising, and
+144 dpi.
 
 Usage: tst_wine_program.py ZIP WEBSITE_URL WINDOWS_WINDOW_EXE WORK_DIR
 With TST_WINE_SCREENSHOTS naming a folder, the window's pictures before a draw at 96 and 144 dpi
@@ -179,9 +180,20 @@ try:
 
     print("# a draw by the keyboard (Space on the start button) settles seven digits", flush=True)
     # xdotool complains that no X window has the focus: without a window manager Wine keeps it.
+    reset_button = ws.RegionWatch(window.id, window.buttons[1])
     subprocess.run(["xdotool", "key", "--window", window.id, "space"], check=True,
                    stderr=subprocess.DEVNULL)
     pressed = time.monotonic()
+    # The reset button first changes as the draw ends and enables it.
+    finished = reset_button.watch(14, until_first=True)
+    reset_button.close()
+    if finished:
+        took = finished[0] - pressed
+        print(f"the draw took {took:.2f} s from Space to the reset button", flush=True)
+        if not 11.5 <= took <= 11.8:
+            fail(f"the draw took {took:.2f} s, not 11.5 s")
+    else:
+        fail("the reset button did not change within 14 s of Space")
     if not await_openings(1):
         fail("no draw finished: the website did not open 30 s after Space")
     print(f"timed opening {time.monotonic() - pressed:.1f} s after Space", flush=True)
@@ -213,6 +225,11 @@ try:
 
     print("# 종료 ends the program with status 0", flush=True)
     window.click(window.buttons[2])
+    pressed = time.monotonic()
+    # Under Wine the window goes only as the process ends, about 2 s later.
+    ws.wait_until(lambda: not ws.x_windows(ws.TITLE), 10, step=0.01)
+    plain_close = time.monotonic() - pressed
+    print(f"the window closed {plain_close:.2f} s after 종료", flush=True)
     status = window.wait_for_end()
     print(f"status {status}", flush=True)
     if status != 0:
@@ -226,8 +243,22 @@ try:
         fail(f"the browser got {opened}, not the address three times: after each draw and "
              "for the click")
 
-    print("# the close box ends the program with status 0", flush=True)
+    print("# maximising, by the command and as another program can, leaves it at 600x500",
+          flush=True)
     window = Window()
+    before = window.layout()
+    for action in ("maximize", "show-maximized"):
+        result = wine.run(window_tool, ws.TITLE, action)
+        print(f"after {action}: {result.stdout.strip()}; X window {ws.x_geometry(window.id)}",
+              flush=True)
+        if result.returncode != 0 or "client 600x500" not in result.stdout:
+            fail(f"{action}: {result.stdout}{result.stderr}")
+        if ws.x_geometry(window.id) != "600x500":
+            fail(f"{action}: the X window is {ws.x_geometry(window.id)}")
+    if not ws.wait_until(lambda: window.shot().pixels == before.pixels, 5):
+        fail("after maximising, the window shows other pixels")
+
+    print("# the close box ends the program with status 0", flush=True)
     close = wine.run(window_tool, ws.TITLE, "close")
     if close.returncode != 0:
         fail(f"closing: {close.stderr}")
@@ -235,6 +266,71 @@ try:
     print(f"status {status}", flush=True)
     if status != 0:
         fail(f"after the close box the status is {status}")
+
+    print("# with a browser that takes 2 s to come up, a click on the link during a draw holds "
+          "no display update, and one just before 종료 neither holds the window nor is lost",
+          flush=True)
+    slow_openings = os.path.join(wine.work, "slow-opened")
+    # Registered with a DDE command, as older browsers are: ShellExecuteEx then waits for the
+    # browser to come up.
+    slow_browser = wine.windows_name(os.path.join(os.path.dirname(window_tool),
+                                                  "windows_slow_browser.exe"))
+    record = wine.windows_name(slow_openings)
+    for key, value in (("command", f'"{slow_browser}" "{record}" "%1"'), ("ddeexec", "%1"),
+                       (r"ddeexec\Application", "SlowBrowser"),
+                       (r"ddeexec\Topic", "WWW_OpenURL")):
+        wine.set_registry(rf"HKCR\https\shell\open\{key}", None, "REG_SZ", value)
+
+    def slow_openings_made():
+        try:
+            with open(slow_openings) as file:
+                return file.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    window = Window()
+    window.layout()
+    # The band of the seven boxes, across the window.
+    boxes = ws.RegionWatch(window.id, (0, window.jo[0][1], window.digits[-1][2],
+                                       window.digits[0][3]))
+    subprocess.run(["xdotool", "key", "--window", window.id, "space"], check=True,
+                   stderr=subprocess.DEVNULL)
+    time.sleep(4)  # the digit phase: a box changes every 0.08 s, and 0.3 s after it settles
+    window.click(window.link)
+    clicked = time.monotonic()
+    changes = boxes.watch(3)
+    boxes.close()
+    gaps = [later - earlier for earlier, later in zip([clicked] + changes, changes)]
+    held = max(gaps) if gaps else 3
+    print(f"after the click: {len(changes)} box changes in 3 s, the longest wait for one "
+          f"{held:.3f} s", flush=True)
+    # A box changes every 0.08 s, and 0.3 s after it has settled.
+    if held > 0.6:
+        fail(f"the display was held for {held:.2f} s after a click on the link")
+    if not ws.wait_until(lambda: len(slow_openings_made()) >= 1, 10):
+        fail("the click opened nothing through the slow browser")
+    # The draw's own opening, then a click and at once 종료.
+    if not ws.wait_until(lambda: len(slow_openings_made()) >= 2, 20):
+        fail("the draw's end opened nothing through the slow browser")
+    window.click(window.link)
+    window.click(window.buttons[2])
+    pressed = time.monotonic()
+    if not ws.wait_until(lambda: not ws.x_windows(ws.TITLE), 10, step=0.01):
+        fail("the window did not close after 종료")
+    closed = time.monotonic() - pressed
+    print(f"the window closed {closed:.2f} s after 종료, {plain_close:.2f} s without the click",
+          flush=True)
+    if closed > plain_close + 0.5:
+        fail(f"after a click on the link, the window took {closed:.2f} s to close")
+    status = window.wait_for_end()
+    if status != 0:
+        fail(f"after the click and 종료 the status is {status}")
+    if slow_openings_made() != [website_url] * 3:
+        fail(f"the slow browser got {slow_openings_made()}, not the address three times")
+    # Wine's own browser bridge again.
+    wine.run("reg", "delete", r"HKCR\https\shell\open\ddeexec", "/f")
+    wine.set_registry(r"HKCR\https\shell\open\command", None, "REG_SZ",
+                      r'"C:\windows\system32\winebrowser.exe" "%1"')
 
     print("# at 144 dpi the window is 900x750", flush=True)
     wine.set_registry(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", 144)

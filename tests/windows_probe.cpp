@@ -1,19 +1,30 @@
 // The program's Windows code in a small program of its own, run under Wine by tst_wine.sh:
 //   windows_probe open URL    opens URL, as a click on the link does
 //   windows_probe seed        prints digits drawn by a generator seeded as the program seeds it
+//   windows_probe pause MS    pauses MS milliseconds as the draw does
+//   windows_probe pauses      names the way pause_thread waits here, then takes a draw's pauses
+//                             in each of its two ways and with std::this_thread::sleep_for, all
+//                             three at once, and prints for each the pauses' total and how much
+//                             the shortest and the longest pause outlasted what was asked, in
+//                             milliseconds
 //   windows_probe timer URL LOG
 //                             a finished draw's website timer, then the end of the process as
 //                             the program ends, with an abandoned draw worker still asleep; what
 //                             happens is written to the file LOG, unflushed
+#include "draw_sequence.h"
 #include "lottery_random.h"
 #include "platform.h"
 #include "website_timer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +49,75 @@ void print_seeded_digits()
     for (int digit = 0; digit < 24; ++digit)
         std::printf("%d", random.draw_digit());
     std::printf("\n");
+}
+
+struct PauseTimes
+{
+    double total_ms = 0;
+    double least_over_ms = 1e9;
+    double most_over_ms = -1e9;
+};
+
+struct NoValues
+{
+    int draw_jo() { return jo_min; }
+    int draw_digit() { return digit_min; }
+};
+
+// The pauses of one draw, in the order the workers take them.
+std::vector<std::chrono::milliseconds> draw_pauses()
+{
+    const DrawPauses pauses;
+    std::vector<std::chrono::milliseconds> all;
+    NoValues values;
+    draw_jo_sequence(values, [&](int, bool is_final) {
+        all.push_back(is_final ? pauses.jo_final : pauses.jo_spin);
+    });
+    draw_digit_sequence(values, [&](std::size_t, int, bool is_final) {
+        all.push_back(is_final ? pauses.digit_final : pauses.digit_spin);
+    });
+    return all;
+}
+
+template <class Pause> PauseTimes time_pauses(Pause pause)
+{
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    PauseTimes times;
+    for (const std::chrono::milliseconds asked : draw_pauses()) {
+        const auto began = std::chrono::steady_clock::now();
+        pause(asked);
+        const double took = Milliseconds(std::chrono::steady_clock::now() - began).count();
+        const double over = took - Milliseconds(asked).count();
+        times.total_ms += took;
+        times.least_over_ms = std::min(times.least_over_ms, over);
+        times.most_over_ms = std::max(times.most_over_ms, over);
+    }
+    return times;
+}
+
+void print_pause_times()
+{
+    std::printf("%s\n", windows_pause() == WindowsPause::high_resolution_timer
+                            ? "high_resolution_timer"
+                            : "raised_timer_resolution");
+    PauseTimes high;
+    PauseTimes raised;
+    std::thread high_thread([&high] {
+        high = time_pauses(
+            [](auto asked) { pause_thread(asked, WindowsPause::high_resolution_timer); });
+    });
+    std::thread raised_thread([&raised] {
+        raised = time_pauses(
+            [](auto asked) { pause_thread(asked, WindowsPause::raised_timer_resolution); });
+    });
+    const PauseTimes plain = time_pauses([](auto asked) { std::this_thread::sleep_for(asked); });
+    high_thread.join();
+    raised_thread.join();
+    for (const auto &[name, times] :
+         {std::pair{"high_resolution_timer", high}, std::pair{"raised_timer_resolution", raised},
+          std::pair{"sleep_for", plain}})
+        std::printf("%s %.1f %.3f %.3f\n", name, times.total_ms, times.least_over_ms,
+                    times.most_over_ms);
 }
 
 [[noreturn]] void fire_timer_and_end(const char *url, const char *log_name)
@@ -69,10 +149,15 @@ int main(int argc, char *argv[])
         open_url(argv[2]);
     } else if (mode == "seed" && argc == 2) {
         print_seeded_digits();
+    } else if (mode == "pause" && argc == 3) {
+        pause_thread(std::chrono::milliseconds(std::strtol(argv[2], nullptr, 10)));
+    } else if (mode == "pauses" && argc == 2) {
+        print_pause_times();
     } else if (mode == "timer" && argc == 4) {
         fire_timer_and_end(argv[2], argv[3]);
     } else {
-        write_line(stderr, "usage: windows_probe open URL | seed | timer URL LOG");
+        write_line(stderr,
+                   "usage: windows_probe open URL | seed | pause MS | pauses | timer URL LOG");
         return EXIT_FAILURE;
     }
     end_process(EXIT_SUCCESS);

@@ -1,7 +1,13 @@
 // Looks at a top-level window of another program from the Windows side, under Wine, for
 // the Wine tests (tst_wine_program.py, tst_wine_installer.py):
 //   windows_window TITLE style    prints the window's style and extended style, in hexadecimal,
-//                                 and the names of its frame's parts
+//                                 the names of its frame's parts, its client area's size and
+//                                 whether it is maximised
+//   windows_window TITLE maximize sends it the maximise command of the system menu, then
+//                                 prints as style does
+//   windows_window TITLE show-maximized
+//                                 maximises it as another program can (ShowWindow), then prints
+//                                 as style does
 //   windows_window TITLE close    asks the window to close as its close box does
 // Exits with 1 when no such window is shown.
 #include <windows.h>
@@ -38,7 +44,8 @@ void print_style(HWND window)
         std::printf(" WS_EX_DLGMODALFRAME");
     RECT client{};
     GetClientRect(window, &client);
-    std::printf("; client %ldx%ld\n", client.right - client.left, client.bottom - client.top);
+    std::printf("; client %ldx%ld; zoomed %d\n", client.right - client.left,
+                client.bottom - client.top, IsZoomed(window) ? 1 : 0);
 }
 
 } // namespace
@@ -47,8 +54,10 @@ void print_style(HWND window)
 int wmain(int argc, wchar_t *argv[])
 {
     const std::wstring_view action = argc == 3 ? argv[2] : L"";
-    if (action != L"style" && action != L"close") {
-        std::fprintf(stderr, "usage: windows_window TITLE style | close\n");
+    if (action != L"style" && action != L"maximize" && action != L"show-maximized" &&
+        action != L"close") {
+        std::fprintf(stderr,
+                     "usage: windows_window TITLE style | maximize | show-maximized | close\n");
         return EXIT_FAILURE;
     }
     const HWND window = FindWindowW(nullptr, argv[1]);
@@ -56,9 +65,15 @@ int wmain(int argc, wchar_t *argv[])
         std::fprintf(stderr, "no window is shown with that title\n");
         return EXIT_FAILURE;
     }
-    if (action == L"style")
-        print_style(window);
-    else
+    if (action == L"close") {
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return EXIT_SUCCESS;
+    }
+    // Both return once the window has handled what they ask.
+    if (action == L"maximize")
+        SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    else if (action == L"show-maximized")
+        ShowWindow(window, SW_MAXIMIZE);
+    print_style(window);
     return EXIT_SUCCESS;
 }

@@ -5,6 +5,8 @@ it read by Tesseract.
 
 A test that cannot run here says why and exits with SKIPPED.
 """
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -105,7 +107,9 @@ class Wine:
                                 stderr=subprocess.PIPE, text=True, errors="replace")
 
     def set_registry(self, key, name, kind, value):
-        result = self.run("reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f")
+        """Sets the value NAME of KEY, or with NAME None, the key's default value."""
+        result = self.run("reg", "add", key, *(["/v", name] if name else ["/ve"]), "/t", kind,
+                          "/d", str(value), "/f")
         if result.returncode != 0:
             fail(f"reg add {key} {name}: {result.stderr[-500:]}")
 
@@ -131,6 +135,10 @@ class Wine:
             if fragment.encode() in command and mine in environment:
                 found.append(int(pid))
         return found
+
+    def windows_name(self, path):
+        """The name by which Windows programs reach PATH, a file of this machine."""
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
 
     def windows_path(self, path):
         return os.path.join(self.environment["WINEPREFIX"], "drive_c", path)
@@ -211,6 +219,67 @@ class Screenshot:
             return None
         return (min(x for x, _ in found), min(y for _, y in found),
                 max(x for x, _ in found), max(y for _, y in found))
+
+
+class _XImage(ctypes.Structure):
+    """The first fields of Xlib's XImage."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
+
+
+class RegionWatch:
+    """Reads a region of a window straight from the X server through libX11, in a few
+    milliseconds a read, where ImageMagick's import takes a tenth of a second."""
+
+    ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
+
+    def __init__(self, window, box):
+        x11 = self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        area = [ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                ctypes.c_int]
+        x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, *area]
+        x11.XGetSubImage.restype = ctypes.c_void_p
+        x11.XGetSubImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, *area,
+                                     ctypes.POINTER(_XImage), ctypes.c_int, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display")
+        left, top, right, bottom = box
+        self.request = (int(window), left, top, right - left + 1, bottom - top + 1,
+                        self.ALL_PLANES, self.Z_PIXMAP)
+        # Made once, then read into again and again.
+        self.image = x11.XGetImage(self.display, *self.request)
+        if not self.image:
+            raise RuntimeError("cannot read the window")
+        self.size = self.image.contents.bytes_per_line * self.image.contents.height
+
+    def read(self):
+        self.x11.XGetSubImage(self.display, *self.request, self.image, 0, 0)
+        return ctypes.string_at(self.image.contents.data, self.size)
+
+    def watch(self, seconds, until_first=False):
+        """The monotonic times, over SECONDS, at which the region's pixels changed; with
+        UNTIL_FIRST, only the first."""
+        changes = []
+        last = self.read()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and not (until_first and changes):
+            pixels = self.read()
+            if pixels != last:
+                changes.append(time.monotonic())
+                last = pixels
+            time.sleep(0.002)
+        return changes
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
 
 
 def luminance(pixel):
