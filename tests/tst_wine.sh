@@ -166,9 +166,10 @@ sed 's/^/  /' "$work/out.txt"
 for name in high_resolution_timer raised_timer_resolution; do
     read -r _ total least _ < <(grep "^$name " "$work/out.txt") || total=
     [ -n "$total" ] || { fail "no times for $name"; continue; }
-    # A draw's pauses are 11.5 s; none is cut short, and a loaded machine adds a little.
+    # A draw's pauses are 11.5 s; none is cut short, and a loaded machine adds a little. Pauses
+    # that each waited for the next 15.6 ms tick would make 13.0 s.
     awk "BEGIN { exit !($least >= 0) }" || fail "$name: a pause was $least ms short"
-    awk "BEGIN { exit !($total >= 11500 && $total <= 11800) }" ||
+    awk "BEGIN { exit !($total >= 11500 && $total <= 12500) }" ||
         fail "$name: a draw's pauses took $total ms, not 11.5 s"
 done
 

@@ -190,7 +190,9 @@ try:
     if finished:
         took = finished[0] - pressed
         print(f"the draw took {took:.2f} s from Space to the reset button", flush=True)
-        if not 11.5 <= took <= 11.8:
+        # Never shorter; a loaded machine adds scheduling to its 118 updates, but pauses that
+        # each waited for the next 15.6 ms tick would make 13.0 s.
+        if not 11.5 <= took <= 12.5:
             fail(f"the draw took {took:.2f} s, not 11.5 s")
     else:
         fail("the reset button did not change within 14 s of Space")
