@@ -99,8 +99,10 @@ try:
             read = ws.read_text([(shot, whole, ws.luminance)], wine.work, "kor",
                                 single_line=False, scale=3)
             print(f"{page} page, in Korean: {read}", flush=True)
-            # One syllable in seven may be misread; boxes read as anything but Hangul.
-            if not reads(read, ws.TITLE, allowed=1):
+            # Hangul at the dialogs' 8 points is at the edge of what Tesseract reads: 연 comes
+            # out as 면 and 복 as 특, so two syllables of the seven may be misread. Boxes read
+            # as digits and jamo, six or seven syllables wrong.
+            if not reads(read, ws.TITLE, allowed=2):
                 fail(f"the {page} page does not show {ws.TITLE}: it reads {read}")
 
         page = ws.wait_until(lambda: page_reading("Click Next to continue"), 20, 0.5)
