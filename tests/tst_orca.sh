@@ -70,9 +70,22 @@ CONF
 # shellcheck source=shell_support.sh
 . "$(dirname "$0")/shell_support.sh"
 
+# Orca speaks in the language of its locale, and says the roles in Korean only in a Korean one:
+# made here, outside the machine's locales, when the machine has none.
+orca_locale=(LC_ALL=ko_KR.UTF-8 LANGUAGE=ko)
+if [ "$(LC_ALL=ko_KR.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
+    if [ ! -f /usr/share/i18n/locales/ko_KR ] || ! command -v localedef >/dev/null; then
+        skip "no Korean locale, and none can be made (Debian: locales)"
+    fi
+    mkdir -p "$work/locales"
+    localedef -i ko_KR -f UTF-8 "$work/locales/ko_KR.UTF-8" >/dev/null 2>&1 ||
+        [ -f "$work/locales/ko_KR.UTF-8/LC_CTYPE" ] || skip "localedef cannot make ko_KR.UTF-8"
+    orca_locale+=(LOCPATH="$work/locales")
+fi
+
 # Orca writes its debug log to a file in large blocks, but to a terminal line by line: it gets
 # a terminal of its own, which script(1) copies to the log as it goes.
-LANGUAGE=ko script -q -f -c "echo \$\$ > '$work/orca.pid'; exec orca --debug-file /dev/tty \
+env "${orca_locale[@]}" script -q -f -c "echo \$\$ > '$work/orca.pid'; exec orca --debug-file /dev/tty \
     > '$work/orca.out' 2>&1" "$log" > /dev/null < /dev/null &
 # What Orca has sent to speech, one utterance a line: after line $1 of the log, up to line $2.
 spoken_after() {

@@ -33,6 +33,38 @@ def files_under(root):
     return found
 
 
+def reads(text, phrase, allowed=None):
+    """Whether TEXT, as Tesseract read it, holds PHRASE as a person would read it: its letters
+    in order, whatever the spaces, the case and the line breaks, with at most ALLOWED of them
+    wrong, missing or extra; by default one in five of each word's (rounded down), so that a
+    short word such as "MIT" must be read exactly."""
+    wanted = "".join(phrase.split()).casefold()
+    read = "".join(text.split()).casefold()
+    if allowed is None:
+        allowed = sum(len(word) // 5 for word in phrase.split())
+    # The least edit distance between WANTED and any part of READ (Sellers' algorithm).
+    row = list(range(len(wanted) + 1))
+    best = row[-1]
+    for letter in read:
+        previous, row[0] = row[0], 0
+        for i, w in enumerate(wanted, 1):
+            previous, row[i] = row[i], min(row[i] + 1, row[i - 1] + 1, previous + (w != letter))
+        best = min(best, row[-1])
+    return best <= allowed
+
+
+def without_caret(window):
+    """The window as a person reads it. A text box's caret blinks (every 500 ms under Wine,
+    530 on Windows), and where it stands Tesseract takes it for part of the letter beside it
+    ("MIT" read as "fart"): of the frames of a whole blink, the lightest, the caret off."""
+    frames = []
+    began = time.monotonic()
+    while not frames or time.monotonic() - began < 1.2:
+        frames.append(ws.Screenshot(window))
+        time.sleep(0.1)
+    return max(frames, key=lambda shot: sum(shot.pixels))
+
+
 began = time.monotonic()
 wine = ws.Wine(work)
 try:
@@ -47,28 +79,53 @@ try:
     folder = wine.windows_path("Program Files/pension-lottery")
     menu = wine.windows_path(f"ProgramData/Microsoft/Windows/Start Menu/Programs/{ws.TITLE}")
 
-    print("# run by hand, the installer shows the licence after its welcome page", flush=True)
+    print("# run by hand, the installer shows its welcome page, then the licence; both name the "
+          "program in Hangul", flush=True)
     interactive = wine.start(installer)
     setup = ws.find_window(f"{ws.TITLE} Setup")
     if not setup:
         fail("the installer showed no window")
     else:
-        # Enter presses Next on the welcome page.
-        subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
-                       stderr=subprocess.DEVNULL)
-
-        def licence_shown():
-            shot = ws.Screenshot(setup)
+        def page_reading(phrase):
+            """The page's English, once it holds PHRASE."""
+            shot = without_caret(setup)
             whole = (0, 0, shot.width - 1, shot.height - 1)
             read = ws.read_text([(shot, whole, ws.luminance)], wine.work, "eng",
                                 single_line=False, scale=2)
-            return read if "Permission is hereby granted" in read else None
+            return (shot, read) if reads(read, phrase) else None
 
-        read = ws.wait_until(licence_shown, 20, 0.5)
-        if not read:
+        def check_name(shot, page):
+            whole = (0, 0, shot.width - 1, shot.height - 1)
+            read = ws.read_text([(shot, whole, ws.luminance)], wine.work, "kor",
+                                single_line=False, scale=3)
+            print(f"{page} page, in Korean: {read}", flush=True)
+            # Hangul at the dialogs' 8 points is at the edge of what Tesseract reads: 연 comes
+            # out as 면 and 복 as 특, so two syllables of the seven may be misread. Boxes read
+            # as digits and jamo, six or seven syllables wrong.
+            if not reads(read, ws.TITLE, allowed=2):
+                fail(f"the {page} page does not show {ws.TITLE}: it reads {read}")
+
+        page = ws.wait_until(lambda: page_reading("Click Next to continue"), 20, 0.5)
+        if not page:
+            fail("the installer's first page is not its welcome page")
+        else:
+            print(f"welcome page: {page[1]}", flush=True)
+            for phrase in ("Welcome to", "Setup will guide you through the installation of"):
+                if not reads(page[1], phrase):
+                    fail(f"the welcome page lacks '{phrase}': it reads {page[1]}")
+            check_name(page[0], "welcome")
+        # Enter presses Next on the welcome page.
+        subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
+                       stderr=subprocess.DEVNULL)
+        page = ws.wait_until(lambda: page_reading("Permission is hereby granted"), 20, 0.5)
+        if not page:
             fail("the installer's second page shows no licence")
-        elif "License Agreement" not in read or "MIT License" not in read:
-            fail(f"the licence page reads: {read}")
+        else:
+            print(f"licence page: {page[1]}", flush=True)
+            for phrase in ("License Agreement", "MIT License", "2026 Morvane"):
+                if not reads(page[1], phrase):
+                    fail(f"the licence page lacks '{phrase}': it reads {page[1]}")
+            check_name(page[0], "licence")
         # Leaving: Escape asks whether to quit, Enter says yes.
         subprocess.run(["xdotool", "key", "--window", setup, "Escape"], check=True,
                        stderr=subprocess.DEVNULL)

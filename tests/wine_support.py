@@ -21,6 +21,9 @@ TITLE = "연금복권 추첨기"
 JO_BOX = (0x2E, 0x86, 0xAB)
 DIGIT_BOX = (0x4A, 0x90, 0xE2)
 
+# Which fonts Windows draws a font's missing characters from, value by value.
+SYSTEM_LINK = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
+
 failures = []
 
 
@@ -95,6 +98,20 @@ class Wine:
         print(f"Wine prefix made in {time.monotonic() - began:.1f} s", flush=True)
         # winebrowser hands a web address to the first program that this value names.
         self.set_registry(r"HKCU\Software\Wine\WineBrowser", "Browsers", "REG_SZ", self.browser)
+        self.link_korean_font()
+
+    def link_korean_font(self):
+        """Windows draws the Hangul in its dialog fonts from a Korean font that it links to
+        them (Malgun Gothic); without a link Wine draws boxes. The prefix links them, as
+        Windows does, to the Korean font that fontconfig finds."""
+        found = subprocess.run(["fc-match", "-f", "%{file}\n%{family[0]}\n%{lang}", ":lang=ko"],
+                               capture_output=True, text=True).stdout.splitlines()
+        if len(found) != 3 or "ko" not in found[2].split("|"):
+            fail("fontconfig finds no Korean font to link the dialog fonts to")
+            return
+        link = f"{os.path.basename(found[0])},{found[1]}"
+        for face in ("Tahoma", "Microsoft Sans Serif", "Segoe UI"):
+            self.set_registry(SYSTEM_LINK, face, "REG_MULTI_SZ", link)
 
     def run(self, *arguments, timeout=60):
         return subprocess.run([self.wine, *arguments], env=self.environment, timeout=timeout,

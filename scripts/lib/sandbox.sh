@@ -3,7 +3,7 @@
 # scripts/screenshot and bench/run-performance). It gives them:
 # - $work, a scratch directory that goes when the script ends, and with it the program the script
 #   started and noted in $pid;
-# - a private XDG_RUNTIME_DIR, and no D-Bus session bus;
+# - a private XDG_RUNTIME_DIR, no D-Bus session bus, the C.UTF-8 locale and UTC;
 # - an xdg-open first in PATH that opens no browser: it only notes the time and the address of
 #   each opening, one line each, in $work/opened;
 # - find_window, which prints the X window id of the program's window once it is shown.
@@ -32,6 +32,10 @@ export PATH="$work/bin:$PATH" BROWSER="$work/bin/browser" XDG_RUNTIME_DIR="$work
 # start one for the X display (dbus-launch --autolaunch) that outlives the script; and Qt's D-Bus
 # thread, uninstrumented, hands libdbus's state to the GUI thread unseen by ThreadSanitizer.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/runtime/no-bus"
+# A UTF-8 locale whatever the caller has: in the C locale X's text conversions refuse the
+# window's Hangul title, and xdotool finds no window by it.
+export LC_ALL=C.UTF-8 TZ=UTC
+unset LANGUAGE
 
 window_name='^연금복권 추첨기$'
 
