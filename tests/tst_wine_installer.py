@@ -21,8 +21,6 @@ installer, package, window_tool, work = sys.argv[1:5]
 for path in (installer, package):
     if not os.path.exists(path):
         ws.skip(f"no {path}: its test (tst_windows_package) made none")
-UNINSTALL_KEY = (r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
-                 r"\pension-lottery")
 
 
 def files_under(root):
@@ -160,14 +158,7 @@ try:
         with open(shortcut, "rb") as file:
             if b"C:\\Program Files\\pension-lottery\\pension-lottery.exe" not in file.read():
                 fail("the shortcut does not name the installed program")
-    # reg query prints in the console's code page, which has no Hangul; regedit writes UTF-16.
-    exported = os.path.join(wine.work, "entry.reg")
-    wine.run("regedit", "/E", "Z:" + exported.replace("/", "\\"), UNINSTALL_KEY)
-    try:
-        with open(exported, encoding="utf-16") as file:
-            entry = file.read()
-    except OSError:
-        entry = ""
+    entry = wine.uninstall_entry()
     for value in (f'"DisplayName"="{ws.TITLE}"',
                   r'"UninstallString"="\"C:\\Program Files\\pension-lottery\\Uninstall.exe\""'):
         if value not in entry:
@@ -202,7 +193,7 @@ try:
     # returns at once: wait for the copy to end.
     if not ws.wait_until(lambda: not wine.processes("~nsu") and own_files() == before, 60, 0.2):
         fail(f"after uninstalling, left: {sorted(own_files() - before)}")
-    for key in (UNINSTALL_KEY, r"HKLM\Software\Morvane\pension-lottery"):
+    for key in (ws.UNINSTALL_KEY, r"HKLM\Software\Morvane\pension-lottery"):
         if wine.run("reg", "query", key).returncode == 0:
             fail(f"after uninstalling, the registry keeps {key}")
     print(f"Wine test took {time.monotonic() - began:.1f} s", flush=True)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The installer under Wine where it could leave a broken install: over a running program, run
 silently and by hand; the uninstaller while the program runs, silently and by hand; a second
-install into another folder, and one that proposes the folder of the first. Also the uninstall entry's values and the
-licences in the installed folder.
+install into another folder, and one that proposes the folder of the first. Also the uninstall
+entry's values and the licences in the installed folder.
 
 Usage: tst_wine_installer_upgrade.py INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR
 Exits 77 (skipped) when Wine or the packages cannot run here.
@@ -23,8 +23,6 @@ installer, package, window_tool, work = sys.argv[1:5]
 for path in (installer, package):
     if not os.path.exists(path):
         ws.skip(f"no {path}: its test (tst_windows_package) made none")
-UNINSTALL_KEY = (r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
-                 r"\pension-lottery")
 SETUP = f"{ws.TITLE} Setup"
 
 
@@ -36,19 +34,6 @@ def files_under(root):
             with open(path, "rb") as file:
                 found[os.path.relpath(path, root)] = hashlib.md5(file.read()).hexdigest()
     return found
-
-
-def entry():
-    """The uninstall entry as regedit exports it (UTF-16), or ""."""
-    exported = os.path.join(wine.work, "entry.reg")
-    if os.path.exists(exported):
-        os.remove(exported)
-    wine.run("regedit", "/E", "Z:" + exported.replace("/", "\\"), UNINSTALL_KEY)
-    try:
-        with open(exported, encoding="utf-16") as file:
-            return file.read()
-    except OSError:
-        return ""
 
 
 def start_program(folder):
@@ -109,7 +94,7 @@ try:
     for name in ("LICENSE.txt", "NOTICES.txt"):
         if installed.get(name) != zipped.get(name):
             fail(f"the installed {name} is not the zip's")
-    values = entry()
+    values = wine.uninstall_entry()
     print(values, flush=True)
     size = sum(os.path.getsize(os.path.join(folder, name)) for name in installed)
     estimated = re.search(r'^"EstimatedSize"=dword:([0-9a-f]{8})$', values, re.M)
@@ -147,7 +132,7 @@ try:
         fail("a silent install over the running program changed the folder")
 
     print("# uninstalling while the program runs removes nothing", flush=True)
-    entry_before = entry()
+    entry_before = wine.uninstall_entry()
     # Run in place (_?=), the uninstaller returns its status. NSIS reads _?= only as the last
     # word of its command line, unquoted, so a batch file writes that line as it is.
     batch = os.path.join(wine.work, "uninstall.bat")
@@ -160,7 +145,7 @@ try:
         fail("the uninstaller ended with status 0 while the program ran")
     wine.run(os.path.join(folder, "Uninstall.exe"), "/S", timeout=60)
     wait_for_uninstaller()
-    if files_under(folder) != before or entry() != entry_before:
+    if files_under(folder) != before or wine.uninstall_entry() != entry_before:
         fail("an uninstall while the program ran removed part of it")
     # By hand it asks to close the program first; Cancel leaves it all.
     wine.start(os.path.join(folder, "Uninstall.exe"))
@@ -174,7 +159,7 @@ try:
             fail(f"the uninstaller's question reads: {text}")
         key(question, "Escape")
     wait_for_uninstaller()
-    if files_under(folder) != before or entry() != entry_before:
+    if files_under(folder) != before or wine.uninstall_entry() != entry_before:
         fail("an uninstall by hand, cancelled, removed part of the program")
     menu = wine.windows_path(f"ProgramData/Microsoft/Windows/Start Menu/Programs/{ws.TITLE}")
     if sorted(os.listdir(menu)) != sorted([f"{ws.TITLE}.lnk", "Uninstall.lnk"]):
@@ -259,8 +244,8 @@ try:
         fail(f"the first copy stayed: {sorted(files_under(folder))}")
     if set(files_under(other)) != set(zipped) | {"Uninstall.exe"}:
         fail(f"C:\\AltDir\\PL holds {sorted(files_under(other))}")
-    if r'"InstallLocation"="C:\\AltDir\\PL"' not in entry():
-        fail(f"the entry does not name C:\\AltDir\\PL: {entry()}")
+    if r'"InstallLocation"="C:\\AltDir\\PL"' not in wine.uninstall_entry():
+        fail(f"the entry does not name C:\\AltDir\\PL: {wine.uninstall_entry()}")
 
     print("# a later install proposes the folder of the first", flush=True)
     result = wine.run(installer, "/S", timeout=120)
@@ -270,7 +255,7 @@ try:
     print("# the uninstaller removes everything, and no key of the author's stays", flush=True)
     wine.run(os.path.join(other, "Uninstall.exe"), "/S", timeout=60)
     wait_for_uninstaller()
-    if os.path.exists(other) or entry():
+    if os.path.exists(other) or wine.uninstall_entry():
         fail(f"after uninstalling, left: {os.path.exists(other) and sorted(files_under(other))}")
     for key_name in (r"HKLM\Software\Morvane", r"HKLM\Software\Wow6432Node\Morvane"):
         if wine.run("reg", "query", key_name).returncode == 0:

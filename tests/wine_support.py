@@ -21,6 +21,9 @@ TITLE = "연금복권 추첨기"
 JO_BOX = (0x2E, 0x86, 0xAB)
 DIGIT_BOX = (0x4A, 0x90, 0xE2)
 
+# The program's entry among the installed programs.
+UNINSTALL_KEY = (r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+                 r"\pension-lottery")
 # Which fonts Windows draws a font's missing characters from, value by value.
 SYSTEM_LINK = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
 
@@ -129,6 +132,19 @@ class Wine:
                           "/d", str(value), "/f")
         if result.returncode != 0:
             fail(f"reg add {key} {name}: {result.stderr[-500:]}")
+
+    def uninstall_entry(self):
+        """The program's uninstall entry as regedit exports it, or "" where there is none. (reg
+        query prints in the console's code page, which has no Hangul; regedit writes UTF-16.)"""
+        exported = os.path.join(self.work, "entry.reg")
+        if os.path.exists(exported):
+            os.remove(exported)
+        self.run("regedit", "/E", "Z:" + exported.replace("/", "\\"), UNINSTALL_KEY)
+        try:
+            with open(exported, encoding="utf-16") as file:
+                return file.read()
+        except OSError:
+            return ""
 
     def openings(self):
         try:
