@@ -36,6 +36,19 @@ def files_under(root):
     return found
 
 
+def cancel_close_question(asker, question):
+    """Checks that QUESTION, the window the installer or uninstaller showed, asks to close the
+    running program, and answers it with Cancel."""
+    if not question:
+        fail(f"the {asker} did not ask to close the running program")
+        return
+    text = read_window(question)
+    print(f"asked: {text}", flush=True)
+    if "is running" not in text:
+        fail(f"the {asker}'s question reads: {text}")
+    key(question, "Escape")
+
+
 def start_program(folder):
     program = wine.start(os.path.join(folder, "pension-lottery.exe"))
     if not ws.find_window(ws.TITLE):
@@ -149,15 +162,7 @@ try:
         fail("an uninstall while the program ran removed part of it")
     # By hand it asks to close the program first; Cancel leaves it all.
     wine.start(os.path.join(folder, "Uninstall.exe"))
-    question = ws.find_window(f"{ws.TITLE} Uninstall")
-    if not question:
-        fail("the uninstaller did not ask to close the running program")
-    else:
-        text = read_window(question)
-        print(f"asked: {text}", flush=True)
-        if "is running" not in text:
-            fail(f"the uninstaller's question reads: {text}")
-        key(question, "Escape")
+    cancel_close_question("uninstaller", ws.find_window(f"{ws.TITLE} Uninstall"))
     wait_for_uninstaller()
     if files_under(folder) != before or wine.uninstall_entry() != entry_before:
         fail("an uninstall by hand, cancelled, removed part of the program")
@@ -184,15 +189,7 @@ try:
         return process, wizard
 
     interactive, wizard = to_install_button()
-    question = new_window([wizard]) if wizard else None
-    if not question:
-        fail("the installer did not ask to close the running program")
-    else:
-        text = read_window(question)
-        print(f"asked: {text}", flush=True)
-        if "is running" not in text:
-            fail(f"the installer's question reads: {text}")
-        key(question, "Escape")
+    cancel_close_question("installer", new_window([wizard]) if wizard else None)
     try:
         status = interactive.wait(30)
         print(f"installer status {status}", flush=True)
