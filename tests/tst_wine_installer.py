@@ -17,10 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wine_support as ws  # noqa: E402
 from wine_support import fail  # noqa: E402
 
-installer, package, window_tool, work = sys.argv[1:5]
-for path in (installer, package):
-    if not os.path.exists(path):
-        ws.skip(f"no {path}: its test (tst_windows_package) made none")
+installer, package, window_tool, work = ws.installer_arguments()
 
 
 def files_under(root):

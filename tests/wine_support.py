@@ -40,6 +40,16 @@ def skip(reason):
     sys.exit(SKIPPED)
 
 
+def installer_arguments():
+    """The installer tests' arguments: INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR. Skips the test
+    when the package test made no packages."""
+    installer, package, window_tool, work = sys.argv[1:5]
+    for path in (installer, package):
+        if not os.path.exists(path):
+            skip(f"no {path}: its test (tst_windows_package) made none")
+    return installer, package, window_tool, work
+
+
 def finish():
     print("1 passed, 0 failed" if not failures else "0 passed, 1 failed", flush=True)
     sys.exit(1 if failures else 0)
