@@ -1,6 +1,6 @@
 #include "gui_gate.h"
 
-#include <QMetaObject>
+#include <QObject>
 
 #include <mutex>
 

@@ -226,7 +226,7 @@ void TestAccessibility::the_draw_is_told_with_the_focus()
     // Screen readers say the focused object's name and description as the focus arrives: the
     // window's while the draw is under way, the reset button's with the result when it ends.
     make_simulator(simulator, quick_pauses(1ms, 300ms), ever_changing_seed);
-    QApplication::setActiveWindow(lottery_window());
+    lottery_window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(lottery_window()));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(lottery_window());
     QVERIFY(window);

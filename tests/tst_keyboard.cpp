@@ -93,7 +93,7 @@ private:
 void TestKeyboard::make_active_simulator(DrawPauses pauses, std::function<void()> open_website)
 {
     make_simulator(simulator, pauses, std::move(open_website));
-    QApplication::setActiveWindow(lottery_window());
+    lottery_window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(lottery_window()));
 }
 

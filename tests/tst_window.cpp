@@ -250,7 +250,7 @@ void TestWindow::only_the_link_line_shows_a_pointing_hand()
 void TestWindow::the_link_shows_the_focus_only_while_it_has_it()
 {
     QWidget *window = lottery_window();
-    QApplication::setActiveWindow(window);
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     auto *link = lottery_widget<QLabel>(QStringLiteral("website_label"));
     const QRect link_area(link->mapTo(window, QPoint(0, 0)), link->size());
