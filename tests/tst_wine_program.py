@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs the Windows program from its zip under Wine, on an X server without a window manager,
 as a user would: what the window shows, a draw by keyboard and one by mouse, the website by
-the link and after each draw, the end by 종료 and by the close box, the frame, maximising, and
-144 dpi.
+the link and after each draw, the end by 종료 and by the close box, the frame, what other programs
+and a change of scale ask of the window, and 144 dpi.
 
 Usage: tst_wine_program.py ZIP WEBSITE_URL WINDOWS_WINDOW_EXE WORK_DIR
 With TST_WINE_SCREENSHOTS naming a folder, the window's pictures before a draw at 96 and 144 dpi
@@ -245,20 +245,41 @@ try:
         fail(f"the browser got {opened}, not the address three times: after each draw and "
              "for the click")
 
-    print("# maximising, by the command and as another program can, leaves it at 600x500",
-          flush=True)
+    def ask_window(window, client, before):
+        """What another program can ask of the window, and Windows as the window moves to a
+        screen of another scale: it keeps a client area of CLIENT where it is, not maximised, and
+        its pixels BEFORE."""
+        placed = wine.run(window_tool, ws.TITLE, "style").stdout.strip()
+        kept = f"client {client}; zoomed 0; {placed.rsplit('; ', 1)[-1]}"
+        print(f"placed: {placed}", flush=True)
+        # Each with what its own answer must say. Under Wine the window's DPI stays what it was,
+        # so that a told change of scale must leave its size as well.
+        cases = [(["maximize"], [kept]), (["show-maximized"], [f"client {client}"]),
+                 (["resize", "900", "700"], [kept]), (["minimize"], ["minimised 1", kept])]
+        for dpi in (144, 96) if client == "600x500" else (96, 144):
+            scaled = f"{600 * dpi // 96}x{500 * dpi // 96}"
+            cases.append((["dpi", str(dpi)], [f"at {dpi} dpi: scaled size holds client {scaled}; "
+                                              f"suggested rectangle holds client {scaled}"]))
+        for action, answers in cases:
+            result = wine.run(window_tool, ws.TITLE, *action)
+            print(f"{' '.join(action)}: {result.stdout.strip()}", flush=True)
+            if result.returncode != 0 or any(answer not in result.stdout for answer in answers):
+                fail(f"{' '.join(action)}: '{result.stdout.strip()}{result.stderr}', not "
+                     f"{answers}")
+            # ShowWindow's maximised state is undone by a restore that the window posts itself.
+            if not ws.wait_until(lambda: kept in wine.run(window_tool, ws.TITLE, "style").stdout,
+                                 5):
+                fail(f"after {' '.join(action)} the window is not '{kept}'")
+            geometry = ws.x_geometry(window.id)
+            if geometry != client:
+                fail(f"after {' '.join(action)} the X window is {geometry}")
+        if not ws.wait_until(lambda: window.shot().pixels == before.pixels, 5):
+            fail("after what was asked, the window shows other pixels")
+
+    print("# maximising (by the command and as another program can), resizing, minimising and "
+          "a change of scale leave it at 600x500 where it is", flush=True)
     window = Window()
-    before = window.layout()
-    for action in ("maximize", "show-maximized"):
-        result = wine.run(window_tool, ws.TITLE, action)
-        print(f"after {action}: {result.stdout.strip()}; X window {ws.x_geometry(window.id)}",
-              flush=True)
-        if result.returncode != 0 or "client 600x500" not in result.stdout:
-            fail(f"{action}: {result.stdout}{result.stderr}")
-        if ws.x_geometry(window.id) != "600x500":
-            fail(f"{action}: the X window is {ws.x_geometry(window.id)}")
-    if not ws.wait_until(lambda: window.shot().pixels == before.pixels, 5):
-        fail("after maximising, the window shows other pixels")
+    ask_window(window, "600x500", window.layout())
 
     print("# the close box ends the program with status 0", flush=True)
     close = wine.run(window_tool, ws.TITLE, "close")
@@ -347,6 +368,7 @@ try:
     read = ws.read_text([(shot, window.title_area, dark)], wine.work, "kor")
     if read.replace(" ", "") != ws.TITLE.replace(" ", ""):
         fail(f"at 144 dpi the title reads '{read}'")
+    ask_window(window, "900x750", shot)
     wine.run(window_tool, ws.TITLE, "close")
     status = window.wait_for_end()
     if status != 0:
