@@ -10,6 +10,7 @@ are kept there as windows-96dpi.png and windows-144dpi.png.
 Exits 77 (skipped) when Wine or the packages cannot run here.
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -299,10 +300,15 @@ try:
     slow_browser = wine.windows_name(os.path.join(os.path.dirname(window_tool),
                                                   "windows_slow_browser.exe"))
     record = wine.windows_name(slow_openings)
-    for key, value in (("command", f'"{slow_browser}" "{record}" "%1"'), ("ddeexec", "%1"),
-                       (r"ddeexec\Application", "SlowBrowser"),
-                       (r"ddeexec\Topic", "WWW_OpenURL")):
-        wine.set_registry(rf"HKCR\https\shell\open\{key}", None, "REG_SZ", value)
+
+    def register_slow_browser(milliseconds):
+        for key, value in (("command", f'"{slow_browser}" {milliseconds} "{record}" "%1"'),
+                           ("ddeexec", "%1"),
+                           (r"ddeexec\Application", "SlowBrowser"),
+                           (r"ddeexec\Topic", "WWW_OpenURL")):
+            wine.set_registry(rf"HKCR\https\shell\open\{key}", None, "REG_SZ", value)
+
+    register_slow_browser(2000)
 
     def slow_openings_made():
         try:
@@ -350,6 +356,39 @@ try:
         fail(f"after the click and 종료 the status is {status}")
     if slow_openings_made() != [website_url] * 3:
         fail(f"the slow browser got {slow_openings_made()}, not the address three times")
+
+    print("# 종료 within the second after a draw, with a browser that never comes up: the "
+          "website timer still opens through it, and the program ends 5 s after the window",
+          flush=True)
+    register_slow_browser(600000)
+    window = Window()
+    window.layout()
+    reset_button = ws.RegionWatch(window.id, window.buttons[1])
+    subprocess.run(["xdotool", "key", "--window", window.id, "space"], check=True,
+                   stderr=subprocess.DEVNULL)
+    finished = reset_button.watch(14, until_first=True)
+    reset_button.close()
+    window.click(window.buttons[2])
+    pressed = time.monotonic()
+    if not finished or len(slow_openings_made()) != 3:
+        fail("종료 did not come between the draw's end and its opening")
+    try:
+        window.process.wait(30)
+    except subprocess.TimeoutExpired:
+        pass
+    ended = time.monotonic() - pressed
+    # The hung browser holds the output pipes that Wine handed down to it from the program.
+    for browser in wine.processes("windows_slow_browser"):
+        os.kill(browser, signal.SIGKILL)
+    status = window.wait_for_end()
+    print(f"the program ended {ended:.2f} s after 종료, with status {status}", flush=True)
+    # Wine's shell waits 30 s for a DDE browser to come up; the program's end waits 5 s, and
+    # Wine takes about 2 s to end it.
+    if status != 0 or ended > plain_close + 5 + 5:
+        fail(f"with a hung browser the program ended after {ended:.2f} s with status {status}")
+    if slow_openings_made() != [website_url] * 4:
+        fail(f"the draw's opening after 종료 did not reach the hung browser: "
+             f"{slow_openings_made()}")
     # Wine's own browser bridge again.
     wine.run("reg", "delete", r"HKCR\https\shell\open\ddeexec", "/f")
     wine.set_registry(r"HKCR\https\shell\open\command", None, "REG_SZ",
