@@ -15,10 +15,11 @@
 //                                 as style does
 //   windows_window TITLE dpi DPI  tells it, as Windows does when it moves to a screen of that
 //                                 DPI, first asking for its size there (WM_GETDPISCALEDSIZE),
-//                                 then with a suggested rectangle of its size scaled as Windows
-//                                 scales it (WM_DPICHANGED), and prints the client areas that
-//                                 its answer and the rectangle it kept hold at that DPI, then
-//                                 prints as style does
+//                                 then with a suggested rectangle (WM_DPICHANGED) of its present
+//                                 size, the native size that Qt's documentation warns a dialog
+//                                 frame keeps, and prints the client areas that its answer and
+//                                 the rectangle it kept hold at that DPI, then prints as style
+//                                 does
 //   windows_window TITLE close    asks the window to close as its close box does
 // Exits with 1 when no such window is shown.
 #include <windows.h>
@@ -85,12 +86,9 @@ bool tell_dpi(HWND window, UINT dpi)
         CloseHandle(process);
         return false;
     }
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    const UINT old_dpi = GetDpiForWindow(window);
-    // Windows' own guess scales the whole rectangle, frame and all.
-    SIZE size{MulDiv(frame.right - frame.left, static_cast<int>(dpi), static_cast<int>(old_dpi)),
-              MulDiv(frame.bottom - frame.top, static_cast<int>(dpi), static_cast<int>(old_dpi))};
+    RECT suggested{};
+    GetWindowRect(window, &suggested);
+    SIZE size{suggested.right - suggested.left, suggested.bottom - suggested.top};
     bool told = WriteProcessMemory(process, remote, &size, sizeof(size), nullptr) &&
                 SendMessageW(window, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(remote)) &&
                 ReadProcessMemory(process, remote, &size, sizeof(size), nullptr);
@@ -98,11 +96,6 @@ bool tell_dpi(HWND window, UINT dpi)
         const SIZE held = client_within(window, size.cx, size.cy, dpi);
         std::printf("at %u dpi: scaled size holds client %ldx%ld; ", dpi, held.cx, held.cy);
     }
-    RECT suggested{frame.left, frame.top,
-                   frame.left + MulDiv(frame.right - frame.left, static_cast<int>(dpi),
-                                       static_cast<int>(old_dpi)),
-                   frame.top + MulDiv(frame.bottom - frame.top, static_cast<int>(dpi),
-                                      static_cast<int>(old_dpi))};
     told = told && WriteProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr);
     if (told) {
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
