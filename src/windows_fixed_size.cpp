@@ -36,21 +36,14 @@ protected:
             }
             break;
         case WM_GETMINMAXINFO: {
-            // ShowWindow and SetWindowPlacement maximise without the command: in place, at the
-            // window's own size. Qt then adds its limits.
+            // ShowWindow and SetWindowPlacement maximise without the command: where the window
+            // is, at the size it keeps below. Qt then adds its limits.
             RECT frame{};
-            if (GetWindowRect(window, &frame)) {
-                auto *limits = reinterpret_cast<MINMAXINFO *>(msg->lParam);
-                limits->ptMaxSize = {frame.right - frame.left, frame.bottom - frame.top};
-                limits->ptMaxPosition = {frame.left, frame.top};
-            }
+            if (GetWindowRect(window, &frame))
+                reinterpret_cast<MINMAXINFO *>(msg->lParam)->ptMaxPosition = {frame.left,
+                                                                              frame.top};
             break;
         }
-        case WM_SIZE:
-            // ... and then back to the normal state, which is the same rectangle.
-            if (msg->wParam == SIZE_MAXIMIZED)
-                PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-            break;
         case WM_WINDOWPOSCHANGING: {
             // Every change of size, SetWindowPos's and Qt's own, comes through here. A window
             // without a resizing frame gets no limits from Windows here; a minimised one keeps

@@ -255,7 +255,8 @@ try:
         print(f"placed: {placed}", flush=True)
         # Each with what its own answer must say. Under Wine the window's DPI stays what it was,
         # so that a told change of scale must leave its size as well.
-        cases = [(["maximize"], [kept]), (["show-maximized"], [f"client {client}"]),
+        maximised = kept.replace("zoomed 0", "zoomed 1")
+        cases = [(["maximize"], [kept]), (["show-maximized"], [maximised]),
                  (["resize", "900", "700"], [kept]), (["minimize"], ["minimised 1", kept])]
         for dpi in (144, 96) if client == "600x500" else (96, 144):
             scaled = f"{600 * dpi // 96}x{500 * dpi // 96}"
@@ -267,10 +268,9 @@ try:
             if result.returncode != 0 or any(answer not in result.stdout for answer in answers):
                 fail(f"{' '.join(action)}: '{result.stdout.strip()}{result.stderr}', not "
                      f"{answers}")
-            # ShowWindow's maximised state is undone by a restore that the window posts itself.
-            if not ws.wait_until(lambda: kept in wine.run(window_tool, ws.TITLE, "style").stdout,
-                                 5):
-                fail(f"after {' '.join(action)} the window is not '{kept}'")
+            after = wine.run(window_tool, ws.TITLE, "style").stdout
+            if kept not in after:
+                fail(f"after {' '.join(action)} the window is '{after.strip()}', not '{kept}'")
             geometry = ws.x_geometry(window.id)
             if geometry != client:
                 fail(f"after {' '.join(action)} the X window is {geometry}")

@@ -6,8 +6,8 @@
 //   windows_window TITLE maximize sends it the maximise command of the system menu, then
 //                                 prints as style does
 //   windows_window TITLE show-maximized
-//                                 maximises it as another program can (ShowWindow), then prints
-//                                 as style does
+//                                 maximises it as another program can (ShowWindow), prints as
+//                                 style does, then restores it
 //   windows_window TITLE resize WIDTH HEIGHT
 //                                 asks for a window rectangle of that size (SetWindowPos), then
 //                                 prints as style does
@@ -140,6 +140,9 @@ int wmain(int argc, wchar_t *argv[])
         SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     } else if (action == L"show-maximized") {
         ShowWindow(window, SW_MAXIMIZE);
+        print_style(window);
+        ShowWindow(window, SW_RESTORE);
+        return EXIT_SUCCESS;
     } else if (action == L"resize") {
         SetWindowPos(window, nullptr, 0, 0, _wtoi(argv[3]), _wtoi(argv[4]),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
