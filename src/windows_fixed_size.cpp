@@ -58,8 +58,8 @@ protected:
         }
         case WM_GETDPISCALEDSIZE:
             // Moved to a screen of another scale: the size there, from which Windows places the
-            // window under the pointer. Answered here, not from Qt's geometry, so that the
-            // dialog frame's native size is never what carries over.
+            // window under the pointer. Answered from the fixed size, not from the present
+            // geometry, so that no native size carries over.
             *reinterpret_cast<SIZE *>(msg->lParam) =
                 frame_size(window, minimumSize(), static_cast<UINT>(msg->wParam));
             *result = TRUE;
