@@ -11,8 +11,8 @@
 //   windows_window TITLE resize WIDTH HEIGHT
 //                                 asks for a window rectangle of that size (SetWindowPos), then
 //                                 prints as style does
-//   windows_window TITLE minimize minimises it, prints whether it is, restores it, then prints
-//                                 as style does
+//   windows_window TITLE minimize minimises it as its minimise box does, prints whether it is,
+//                                 restores it, then prints as style does
 //   windows_window TITLE dpi DPI  tells it, as Windows does when it moves to a screen of that
 //                                 DPI, first asking for its size there (WM_GETDPISCALEDSIZE),
 //                                 then with a suggested rectangle (WM_DPICHANGED) of its present
@@ -147,9 +147,9 @@ int wmain(int argc, wchar_t *argv[])
         SetWindowPos(window, nullptr, 0, 0, _wtoi(argv[3]), _wtoi(argv[4]),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (action == L"minimize") {
-        ShowWindow(window, SW_MINIMIZE);
+        SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         std::printf("minimised %d; ", IsIconic(window) ? 1 : 0);
-        ShowWindow(window, SW_RESTORE);
+        SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
     } else if (action == L"dpi" && !tell_dpi(window, static_cast<UINT>(_wtoi(argv[3])))) {
         std::fprintf(stderr, "cannot reach the window's process\n");
         return EXIT_FAILURE;
