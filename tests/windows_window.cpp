@@ -126,6 +126,9 @@ int wmain(int argc, wchar_t *argv[])
                              "resize WIDTH HEIGHT | minimize | dpi DPI | close\n");
         return EXIT_FAILURE;
     }
+    // Else Wine 10, as Windows does, shows this program every size and position scaled to
+    // 96 dpi.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const HWND window = FindWindowW(nullptr, argv[1]);
     if (!window || !IsWindowVisible(window)) {
         std::fprintf(stderr, "no window is shown with that title\n");
