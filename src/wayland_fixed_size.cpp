@@ -18,14 +18,23 @@ namespace {
 // Qt 6.4 bounds a size the compositor configures by the window's least and largest size; Qt 6.8
 // and 6.11 take it as it comes: dragging a corner of Qt's own frame on weston made the window
 // 699x633. Giving the fixed size back once the configure is applied is a size the protocol lets
-// a resized window choose.
+// a resized window choose; a maximized or full-screen window must keep the configured one.
 void keep_configured_size(QWindow *window)
 {
-    const auto keep = [window] {
-        if (window->minimumSize() == window->maximumSize() &&
-            window->size() != window->minimumSize())
+    const auto wrong_size = [window] {
+        return window->minimumSize() == window->maximumSize() &&
+               window->size() != window->minimumSize() &&
+               (window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+    };
+    const auto keep = [window, wrong_size] {
+        if (wrong_size())
             QMetaObject::invokeMethod(
-                window, [window] { window->resize(window->minimumSize()); }, Qt::QueuedConnection);
+                window,
+                [window, wrong_size] {
+                    if (wrong_size())
+                        window->resize(window->minimumSize());
+                },
+                Qt::QueuedConnection);
     };
     QObject::connect(window, &QWindow::widthChanged, window, keep);
     QObject::connect(window, &QWindow::heightChanged, window, keep);
