@@ -144,15 +144,16 @@ def button(pressed):
 
 
 def key(code):
-    """Presses and releases the key, again while the program sees no release of it: mutter's
-    virtual keyboard takes a moment after its first key."""
-    def releases():
-        return len(re.findall(rf"wl_keyboard#\d+\.key\(\d+, \d+, {code}, 0\)", protocol()))
-    seen = releases()
+    """Presses and releases the key, again while the program sees no press of it: mutter's
+    virtual keyboard takes a moment after its first key, and the window may get the keyboard
+    only with the key already down."""
+    def presses():
+        return len(re.findall(rf"wl_keyboard#\d+\.key\(\d+, \d+, {code}, 1\)", protocol()))
+    seen = presses()
     for _ in range(5):
         for pressed in (True, False):
             call(session, SESSION, "NotifyKeyboardKeycode", (code, pressed), "(ub)")
-        if wait_until(lambda: releases() > seen, 2):
+        if wait_until(lambda: presses() > seen, 2):
             return
     fail(f"the program saw no key {code}")
 
