@@ -55,6 +55,6 @@ if(WAYLAND_CLIENT_FOUND AND _qpa_header)
     set_property(GLOBAL PROPERTY pension_lottery_private_qt_abi "${_qt_abi}")
 else()
     message(WARNING "Qt's private headers (Debian: qt6-base-private-dev) or the Wayland client "
-                    "library (libwayland-dev) missing: on Wayland, Qt's maximize button can end "
-                    "the program")
+                    "library (libwayland-dev) missing: on Wayland, the maximize button of Qt's "
+                    "title bar can end the program (Qt 6.4) or maximize its window (Qt 6.8 on)")
 endif()
