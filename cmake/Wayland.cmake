@@ -40,19 +40,8 @@ if(WAYLAND_CLIENT_FOUND AND _qpa_header)
     target_include_directories(lottery PRIVATE ${WAYLAND_CLIENT_INCLUDE_DIRS})
     target_link_libraries(lottery PRIVATE Qt6::GuiPrivate ${CMAKE_DL_LIBS})
     # A private interface keeps no promise across Qt versions: the packages name the one it was
-    # built against, by the virtual package Debian's Qt provides for it: qt6-base-abi up to
-    # Debian 12, qt6-base-private-abi from Debian 13.
+    # built against.
     set_property(GLOBAL PROPERTY pension_lottery_private_qt ${Qt6Gui_VERSION})
-    set(_qt_abi "qt6-base-abi (= ${Qt6Gui_VERSION})")
-    find_program(_dpkg_query dpkg-query NO_CACHE)
-    if(_dpkg_query)
-        execute_process(COMMAND ${_dpkg_query} -W -f=\${Provides}\\n libqt6core6 libqt6core6t64
-                        OUTPUT_VARIABLE _qt_core_provides ERROR_QUIET)
-        if(_qt_core_provides MATCHES "(qt6-base-private-abi|qt6-base-abi) \\(= ${Qt6Gui_VERSION}\\)")
-            set(_qt_abi "${CMAKE_MATCH_0}")
-        endif()
-    endif()
-    set_property(GLOBAL PROPERTY pension_lottery_private_qt_abi "${_qt_abi}")
 else()
     message(WARNING "Qt's private headers (Debian: qt6-base-private-dev) or the Wayland client "
                     "library (libwayland-dev) missing: on Wayland, the maximize button of Qt's "

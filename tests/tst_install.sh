@@ -87,10 +87,8 @@ for needed in 'libqt6widgets6 (>= ' 'libqt6gui6 (>= ' 'libqt6core6 (>= ' 'libstd
 done
 
 # The Wayland code calls Qt's private interface, which holds within one Qt version: the one this
-# machine's Qt provides as qt6-base-abi (Debian 12) or qt6-base-private-abi (Debian 13 on).
-abi=$(dpkg-query -W -f '${Provides}\n' libqt6core6 libqt6core6t64 2>/dev/null |
-    grep -o 'qt6-base\(-private\)\?-abi (= [^)]*)' || true)
-[ -n "$abi" ] || fail "this machine's Qt provides neither qt6-base-abi nor qt6-base-private-abi"
+# machine's Qt provides as qt6-base-abi.
+abi=$(dpkg-query -W -f '${Provides}' libqt6core6 | grep -o 'qt6-base-abi (= [^)]*)')
 [[ "$depends" == *"$abi"* ]] || fail "Depends lacks $abi"
 
 recommends=$(dpkg-deb -f "$deb" Recommends)
