@@ -54,7 +54,38 @@ elseif(APPLE)
         MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION})
 else()
     install(FILES ${app_data}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${app_data}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    # The metainfo names the author as its developer, the sponsor's site, which is the author's, as
+    # its home page, and the screenshots of this release's tag in the repository. AppStream wants
+    # the developer's id in reverse-DNS form: the site's host, or the contact's mail domain where
+    # the site has an IP address or a name without a dot.
+    function(xml_text text output_variable)
+        string(REPLACE "&" "&amp;" text "${text}")
+        string(REPLACE "<" "&lt;" text "${text}")
+        string(REPLACE ">" "&gt;" text "${text}")
+        set(${output_variable} "${text}" PARENT_SCOPE)
+    endfunction()
+    string(REGEX REPLACE "^https?://([^/?#]*@)?([^/?#:]*|\\[[^]]*\\]).*$" "\\2" developer_domain
+           "${website_url}")
+    if(NOT developer_domain MATCHES "^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"
+       OR developer_domain MATCHES "^[0-9.]+$")
+        string(REGEX REPLACE "^.*@" "" developer_domain "${contact_email}")
+    endif()
+    string(TOLOWER "${developer_domain}" rest)
+    set(developer_id "")
+    while(rest MATCHES "^(.*)\\.([^.]*)$")
+        string(APPEND developer_id "${CMAKE_MATCH_2}.")
+        set(rest "${CMAKE_MATCH_1}")
+    endwhile()
+    string(APPEND developer_id "${rest}")
+    xml_text("${developer_id}" developer_id)
+    xml_text("${author_name}" developer_name_xml)
+    xml_text("${website_url}" website_url_xml)
+    string(REGEX REPLACE "/+$" "" repository "${repository_url}")
+    xml_text("${repository}" repository_url_xml)
+    set(screenshot_base_xml "${repository_url_xml}/raw/v${PROJECT_VERSION}")
+    configure_file(${app_data}/${app_id}.metainfo.xml.in ${app_id}.metainfo.xml @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${app_id}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${app_data}/${app_id}.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
     # For menus that do not draw SVG.
