@@ -156,10 +156,30 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-noto-cjk | fonts-nanum | fonts-unfonts-core, xdg-utils")
 # Qt's private interface, which the Wayland code calls, is the same only within one Qt version;
-# Debian's Qt provides qt6-base-abi for that version.
+# Debian's Qt Core package provides a virtual package for that version, qt6-base-abi on Debian
+# 12 and qt6-base-private-abi from Debian 13 on: the .deb names the one this machine's provides.
 get_property(private_qt GLOBAL PROPERTY pension_lottery_private_qt)
-if(private_qt)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${private_qt})")
+find_program(DPKG_QUERY dpkg-query)
+if(private_qt AND DPKG_QUERY)
+    get_target_property(qt_core Qt6::Core LOCATION)
+    file(REAL_PATH "${qt_core}" qt_core)
+    execute_process(COMMAND ${DPKG_QUERY} -S ${qt_core} OUTPUT_VARIABLE qt_core_package
+                    ERROR_QUIET)
+    string(REGEX REPLACE "[:,].*" "" qt_core_package "${qt_core_package}")
+    set(qt_abi)
+    if(qt_core_package)
+        execute_process(COMMAND ${DPKG_QUERY} -W -f "\${Provides}" ${qt_core_package}
+                        OUTPUT_VARIABLE qt_core_provides ERROR_QUIET)
+        string(REGEX MATCH "qt6-base(-private)?-abi \\(= ${private_qt}\\)" qt_abi
+               "${qt_core_provides}")
+    endif()
+    if(qt_abi)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${qt_abi}")
+    else()
+        message(WARNING "The package of ${qt_core} provides no qt6-base-abi or "
+                        "qt6-base-private-abi for Qt ${private_qt}: the .deb does not name the "
+                        "Qt version whose private interface the program uses")
+    endif()
 endif()
 # Without Qt's Wayland plugin the program runs through XWayland on a Wayland desktop, where its
 # own Wayland code is never used.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and packs it as a .deb, checks both with the desktop's
 # own validators and the .deb with lintian, and runs the packed program to see its window icon.
-# Usage: tst_install.sh CMAKE CPACK BUILD_DIR, with DISPLAY set (xvfb-run)
+# Usage: tst_install.sh CMAKE CPACK BUILD_DIR [PRIVATE_QT], with DISPLAY set (xvfb-run);
+# PRIVATE_QT is the version of Qt whose private interface the program uses, if it uses one.
 set -euo pipefail
 
 cmake=$1
 cpack=$2
 build=$3
+private_qt=${4:-}
 id=org.morvane.PensionLottery
 here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=SCRIPTDIR/../scripts/lib/sandbox.sh
@@ -145,12 +147,30 @@ for entry in 'qt6-qpa-plugins' 'fonts-noto-cjk | fonts-nanum' 'xdg-utils'; do
     [[ "$depends" == *"$entry"* ]] || fail "Depends lacks $entry"
 done
 
-# The Wayland code calls Qt's private interface, which holds within one Qt version: the one this
-# machine's Qt provides as qt6-base-abi.
-qt_core=${holder[libQt6Core.so.6]:-libqt6core6}
-abi=$(dpkg-query -W -f '${Provides}' "$qt_core" | grep -o 'qt6-base-abi (= [^)]*)') ||
-    fail "$qt_core provides no qt6-base-abi"
-[[ "$depends" == *"$abi"* ]] || fail "Depends lacks $abi"
+# The Wayland code calls Qt's private interface, which holds within one Qt version: the virtual
+# package this machine's Qt Core provides for it (qt6-base-abi on Debian 12).
+if [ -n "$private_qt" ]; then
+    qt_core=${holder[libQt6Core.so.6]:-libqt6core6}
+    abi=$(dpkg-query -W -f '${Provides}' "$qt_core" |
+        grep -Eo "qt6-base(-private)?-abi \(= ${private_qt//./\\.}\)") ||
+        fail "$qt_core provides no private ABI of Qt $private_qt"
+    [[ ", $depends," == *", $abi,"* ]] || fail "Depends lacks $abi"
+else
+    echo "the program uses no private interface of Qt"
+fi
+# What dpkg-shlibdeps and the build found on this machine is what this machine has installed;
+# the other three are checked above.
+derived=
+IFS=, read -ra relations <<<"$depends"
+for relation in "${relations[@]}"; do
+    case ${relation# } in
+    qt6-qpa-plugins | 'fonts-noto-cjk | '* | xdg-utils) ;;
+    *) derived+=${derived:+,}$relation ;;
+    esac
+done
+printf 'Source: pension-lottery\n\nPackage: pension-lottery\nArchitecture: any\n' >"$work/control"
+dpkg-checkbuilddeps -d "$derived" "$work/control" >"$work/unmet" 2>&1 ||
+    fail "Depends names what this machine lacks: $(cat "$work/unmet")"
 
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
