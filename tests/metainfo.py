@@ -1,10 +1,12 @@
-"""Checks what the installed AppStream metainfo says against the build's settings: the developer,
-the home page, the repository, the screenshots of this release (the repository's pictures, each
-with a caption in English and in Korean and its real size) and the releases, the newest of them
-this version on the date of the package's changelog. Prints one line per fault.
+"""Checks what the installed AppStream metainfo says against the build's settings: the developer
+(the author, with the site's host as its id), the home page, the repository, the screenshots of
+this release (the repository's pictures, each with a caption in English and in Korean and its
+real size) and the releases, the newest of them this version on the date of the package's
+changelog. Prints one line per fault.
 
     python3 metainfo.py METAINFO SOURCE_DIR VERSION DATE WEBSITE_URL REPOSITORY_URL AUTHOR_NAME
 """
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -23,14 +25,24 @@ def png_size(path):
 
 
 def faults(metainfo, source, version, date, website, repository, author):
-    root = ET.parse(metainfo).getroot()
+    try:
+        root = ET.parse(metainfo).getroot()
+    except ET.ParseError as error:
+        yield f"not well-formed XML: {error}"
+        return
     if root.find("developer_name") is not None:
         yield "the deprecated developer_name is still there"
     developers = root.findall("developer")
     if len(developers) != 1:
         yield f"{len(developers)} developer elements, not one"
     else:
-        if not developers[0].get("id"):
+        # The site's host in reverse-DNS form, where it is a name with a dot.
+        host = re.sub(r"^https?://([^/?#]*@)?([^/?#:]*).*$", r"\2", website).lower()
+        developer_id = developers[0].get("id")
+        if re.fullmatch(r"[a-z0-9-]+(\.[a-z0-9-]+)+", host) and not re.fullmatch(r"[0-9.]+", host):
+            if developer_id != ".".join(reversed(host.split("."))):
+                yield f"the developer's id is {developer_id!r}, not the reverse of {host}"
+        elif not developer_id:
             yield "the developer has no id"
         names = [name.text for name in developers[0].findall("name")]
         if names != [author]:

@@ -94,7 +94,7 @@ check_tree() {
     check_appstream "$what" validate-tree "$prefix/.."
     python3 "$here/metainfo.py" "$metainfo" "$here/.." "$version" "$release_date" \
         "$(setting website_url)" "$(setting repository_url)" "$(setting author_name)" \
-        >"$work/metainfo" || fail "$what: $(cat "$work/metainfo")"
+        >"$work/metainfo" 2>&1 || fail "$what: $(cat "$work/metainfo")"
     return 0
 }
 

@@ -53,7 +53,7 @@ check_name() {
     python3 "$source/tests/metainfo.py" \
         "$build/unpacked/usr/share/metainfo/org.morvane.PensionLottery.metainfo.xml" "$source" \
         "$(dpkg-deb -f "$deb" Version)" "$(date -u -d "$release_date" +%F)" "$website" \
-        "$repository" "$name" >"$build.log" || fail "$(cat "$build.log")"
+        "$repository" "$name" >"$build.log" 2>&1 || fail "$(cat "$build.log")"
 
     # The Linux program in an installer is of no use, but the script that makensis compiles is
     # the one a Windows build writes, vendor and all.
