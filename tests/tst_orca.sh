@@ -40,6 +40,7 @@ work=$LOTTERY_ORCA_SESSION
 log=$work/orca.log
 pid=
 orca_pid=
+focus_pid=
 # Ends a process this test started, waiting up to 5 s for it to go before it is killed.
 stop() {
     kill "$1" 2>/dev/null || return 0
@@ -49,6 +50,7 @@ stop() {
 cleanup() {
     [ -z "$pid" ] || stop "$pid"
     [ -z "$orca_pid" ] || stop "$orca_pid"
+    [ -z "$focus_pid" ] || stop "$focus_pid"
     # Orca's speech client started it; it does not end with the D-Bus session.
     local speechd_pid
     speechd_pid=$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid" 2>/dev/null) || true
@@ -83,19 +85,6 @@ if [ "$(LC_ALL=ko_KR.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
     orca_locale+=(LOCPATH="$work/locales")
 fi
 
-# Orca writes its debug log to a file in large blocks, but to a terminal line by line: it gets
-# a terminal of its own, which script(1) copies to the log as it goes.
-env "${orca_locale[@]}" script -q -f -c "echo \$\$ > '$work/orca.pid'; exec orca --debug-file /dev/tty \
-    > '$work/orca.out' 2>&1" "$log" > /dev/null < /dev/null &
-# What Orca has sent to speech, one utterance a line: after line $1 of the log, up to line $2.
-spoken_after() {
-    sed -n "$(($1 + 1)),${2:-\$}p" "$log" | tr -d '\r' |
-        sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( *{.*}\| voice=.*\|None\)\?$/\1/p"
-}
-lines() { wc -l < "$log"; }
-# Waits up to $3 seconds for speech after line $1 that matches the extended regex $2.
-wait_for_speech() { wait_until "$3" spoken_matches "$1" "$2"; }
-spoken_matches() { spoken_after "$1" | tr '\n' ' ' | grep -q -E "$2"; }
 wait_until() {
     local deadline
     deadline=$(awk "BEGIN { printf \"%.3f\", $(now) + $1 }")
@@ -106,6 +95,66 @@ wait_until() {
     done
     return 1
 }
+
+# Two requests to the X server through libX11: "keycode NAME" prints the keycode of a keysym;
+# "focus-root FILE" gives the root window the input focus, then creates FILE and stays connected
+# until the server goes.
+x11_requests=$(
+    cat <<'PY'
+import ctypes, pathlib, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+if sys.argv[1] == "keycode":
+    print(x.XKeysymToKeycode(display, x.XStringToKeysym(sys.argv[2].encode())))
+else:
+    x.XSetInputFocus(display, x.XDefaultRootWindow(display), 1, 0)  # RevertToPointerRoot
+    x.XSync(display, 0)
+    pathlib.Path(sys.argv[2]).touch()
+    event = ctypes.create_string_buffer(192)
+    while True:  # no event comes; Xlib ends the process when the connection does
+        x.XNextEvent(display, event)
+PY
+)
+x11() { "$python" -c "$x11_requests" "$@"; }
+
+# at-spi2-core's X11 device, which Orca 46 and later read keys from, grabs Orca's keys on the
+# window with the X focus. Without a window manager that is at first PointerRoot, no window:
+# every grab fails, and Orca, its Insert grab refused, has no Orca key. The root window holds the
+# focus until the program's window takes it; as the X server gives PointerRoot back when its
+# last client leaves, the helper stays connected to the end.
+"$python" -c "$x11_requests" focus-root "$work/focused" &
+focus_pid=$!
+wait_until 10 test -e "$work/focused" || { fail "the root window did not get the X focus"; exit 1; }
+# xdotool 3.20160805 presses Alt with the keys of XKB type CTRL+ALT (F1 to F12 and the keypad's
+# / * - +) where xkeyboard-config (2.43 and later) maps their first level to Alt as well as to
+# no modifier; Orca then gets Alt+KP_Divide. By keycode xdotool presses the key alone.
+kp_divide=$(x11 keycode KP_Divide)
+kp_add=$(x11 keycode KP_Add)
+
+# Orca writes its debug log to a file in large blocks, but to a terminal line by line: it gets
+# a terminal of its own, which script(1) copies to the log as it goes.
+env "${orca_locale[@]}" script -q -f -c "echo \$\$ > '$work/orca.pid'; exec orca --debug-file /dev/tty \
+    > '$work/orca.out' 2>&1" "$log" > /dev/null < /dev/null &
+# What Orca has sent to speech, one utterance a line: after line $1 of the log, up to line $2.
+# Orca 51 writes a long voice over the lines that follow, from the "{" on.
+spoken_after() {
+    sed -n "$(($1 + 1)),${2:-\$}p" "$log" | tr -d '\r' |
+        sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( *{.*\| voice=.*\|None\)\?$/\1/p"
+}
+lines() { wc -l < "$log"; }
+# Waits up to $3 seconds for speech after line $1 that matches the extended regex $2.
+wait_for_speech() { wait_until "$3" spoken_matches "$1" "$2"; }
+spoken_matches() { spoken_after "$1" | tr '\n' ' ' | grep -q -E "$2"; }
 
 started_at=$(now)
 wait_for_speech 0 . 30 || skip "Orca said nothing within 30 s: $(head -c 2000 "$work/orca.out")"
@@ -159,7 +208,7 @@ activate() {
 # The way a focused link is activated from the keyboard: Orca passes Return on to the program.
 activate "Return on the link" 1 xdotool key Return
 # Orca's own command for a click on the focus: keypad slash.
-activate "Orca's left click (keypad slash)" 2 xdotool key KP_Divide
+activate "Orca's left click (keypad slash)" 2 xdotool key "$kp_divide"
 # The link's first action, which Orca performs for a braille display's routing key over it.
 first_action() {
     "$python" - "$link_text" <<'PY'
@@ -200,7 +249,7 @@ on_finish=$(spoken_after "$draw_end" "$orca_keys")
 result=$(grep -o -E "$result_pattern" <<< "$on_finish" | head -n 1) || true
 
 # Orca's "speak entire window" (flat review): keypad plus twice.
-step "flat review of the window" "종료.*Morvane 찾기" 20 KP_Add KP_Add
+step "flat review of the window" "종료.*Morvane 찾기" 20 "$kp_add" "$kp_add"
 review=$(spoken_after "$step_start")
 jo_line=$(grep -x -E '[1-9] 조|조 [1-9]' <<< "$review") || fail "flat review has no group line"
 digit_line=$(grep -x -E '[0-9]( [0-9]){5}' <<< "$review") || fail "flat review has no digit line"
