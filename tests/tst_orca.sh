@@ -136,15 +136,33 @@ x11() { "$python" -c "$x11_requests" "$@"; }
 focus_pid=$!
 wait_until 10 test -e "$work/focused" || { fail "the root window did not get the X focus"; exit 1; }
 # xdotool 3.20160805 presses Alt with the keys of XKB type CTRL+ALT (F1 to F12 and the keypad's
-# / * - +) where xkeyboard-config (2.43 and later) maps their first level to Alt as well as to
-# no modifier; Orca then gets Alt+KP_Divide. By keycode xdotool presses the key alone.
+# / * - +) where xkeyboard-config maps their first level to Alt as well as to no modifier (2.48
+# of Debian testing does, 2.42 of Debian 13 does not); Orca then gets Alt+KP_Divide. By keycode
+# xdotool presses the key alone.
 kp_divide=$(x11 keycode KP_Divide)
 kp_add=$(x11 keycode KP_Add)
 
+# Orca will not start while pgrep finds another process named orca of the user's, anywhere on
+# the machine: another run of this test, or the user's own screen reader. The pgrep Orca finds
+# first on its PATH names only the Orcas of this test's session, which has its own D-Bus
+# session and X display.
+real_pgrep=$(command -v pgrep) || skip "pgrep is not installed"
+mkdir "$work/orca-bin"
+cat > "$work/orca-bin/pgrep" <<SCRIPT
+#!/bin/sh
+for found in \$('$real_pgrep' "\$@"); do
+    tr '\\0' '\\n' < /proc/\$found/environ 2>/dev/null |
+        grep -q -x -F 'LOTTERY_ORCA_SESSION=$work' && echo "\$found"
+done
+exit 0
+SCRIPT
+chmod +x "$work/orca-bin/pgrep"
+
 # Orca writes its debug log to a file in large blocks, but to a terminal line by line: it gets
 # a terminal of its own, which script(1) copies to the log as it goes.
-env "${orca_locale[@]}" script -q -f -c "echo \$\$ > '$work/orca.pid'; exec orca --debug-file /dev/tty \
-    > '$work/orca.out' 2>&1" "$log" > /dev/null < /dev/null &
+env "${orca_locale[@]}" PATH="$work/orca-bin:$PATH" script -q -f -c "echo \$\$ > '$work/orca.pid'; \
+    exec orca --debug-file /dev/tty > '$work/orca.out' 2>&1" "$log" > /dev/null < /dev/null &
+orca_terminal=$!
 # What Orca has sent to speech, one utterance a line: after line $1 of the log, up to line $2.
 # Orca 51 writes a long voice over the lines that follow, from the "{" on.
 spoken_after() {
@@ -156,8 +174,14 @@ lines() { wc -l < "$log"; }
 wait_for_speech() { wait_until "$3" spoken_matches "$1" "$2"; }
 spoken_matches() { spoken_after "$1" | tr '\n' ' ' | grep -q -E "$2"; }
 
+# Up once it speaks; gone when its terminal has ended.
+orca_up_or_gone() { spoken_matches 0 . || ! kill -0 "$orca_terminal" 2>/dev/null; }
 started_at=$(now)
-wait_for_speech 0 . 30 || skip "Orca said nothing within 30 s: $(head -c 2000 "$work/orca.out")"
+wait_until 60 orca_up_or_gone || true
+if ! spoken_matches 0 .; then
+    fail "Orca said nothing within 60 s: $(head -c 2000 "$work/orca.out")"
+    exit 1
+fi
 orca_pid=$(cat "$work/orca.pid")
 echo "Orca is up after $(elapsed "$started_at" "$(now)") s"
 
