@@ -179,7 +179,11 @@ orca_up_or_gone() { spoken_matches 0 . || ! kill -0 "$orca_terminal" 2>/dev/null
 started_at=$(now)
 wait_until 60 orca_up_or_gone || true
 if ! spoken_matches 0 .; then
-    fail "Orca said nothing within 60 s: $(head -c 2000 "$work/orca.out")"
+    if kill -0 "$orca_terminal" 2>/dev/null; then
+        fail "Orca said nothing within 60 s: $(head -c 2000 "$work/orca.out")"
+    else
+        fail "Orca ended without a word: $(head -c 2000 "$work/orca.out")"
+    fi
     exit 1
 fi
 orca_pid=$(cat "$work/orca.pid")
