@@ -220,23 +220,24 @@ grep -q -F "$link_text 링크" <<< "$link_spoken" ||
     fail "the link is not said as a link: $link_spoken"
 grep -q -x -F "$website_url" <<< "$link_spoken" && fail "the address is said twice: $link_spoken"
 
-# Each way of activating the link opens the website once: each waits for its opening, and the
-# count is checked again once Orca has said the next step.
+# Each way of activating the link opens the website once: each waits for an opening of its own,
+# and the count is checked again once Orca has said the next step.
 openings() { [ -e "$work/opened" ] && wc -l < "$work/opened" || echo 0; }
 test_openings() { [ "$(openings)" -ge "$1" ]; }
 activate() {
-    local name=$1 expected=$2
-    shift 2
+    local name=$1 before
+    shift
+    before=$(openings)
     step_start=$(lines)
     "$@" || fail "$name: $* failed"
-    wait_until 15 test_openings "$expected" ||
-        fail "$name: $(openings) openings of the website, not $expected"
+    wait_until 15 test_openings $((before + 1)) || fail "$name: the website was not opened"
     echo "# $name: $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
 }
 # The way a focused link is activated from the keyboard: Orca passes Return on to the program.
-activate "Return on the link" 1 xdotool key Return
-# Orca's own command for a click on the focus: keypad slash.
-activate "Orca's left click (keypad slash)" 2 xdotool key "$kp_divide"
+activate "Return on the link" xdotool key Return
+# Orca's own command for a click on the focus: keypad slash. Orca 43 and 48 click the mouse in
+# the middle of the link; Orca 51 performs its press action instead.
+activate "Orca's left click (keypad slash)" xdotool key "$kp_divide"
 # The link's first action, which Orca performs for a braille display's routing key over it.
 first_action() {
     "$python" - "$link_text" <<'PY'
@@ -251,7 +252,7 @@ for app in pyatspi.Registry.getDesktop(0):
         action.doAction(0)
 PY
 }
-activate "the link's first action" 3 first_action
+activate "the link's first action" first_action
 step "Tab" "추첨 시작" 10 Tab
 [ "$(openings)" = 3 ] || fail "$(openings) openings for three activations of the link"
 step "Shift+Tab" "Morvane 찾기" 10 shift+Tab
