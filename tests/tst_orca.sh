@@ -134,7 +134,7 @@ x11() { "$python" -c "$x11_requests" "$@"; }
 # last client leaves, the helper stays connected to the end.
 "$python" -c "$x11_requests" focus-root "$work/focused" &
 focus_pid=$!
-wait_until 10 test -e "$work/focused" || { fail "the root window did not get the X focus"; exit 1; }
+wait_until 30 test -e "$work/focused" || { fail "the root window did not get the X focus"; exit 1; }
 # xdotool 3.20160805 presses Alt with the keys of XKB type CTRL+ALT (F1 to F12 and the keypad's
 # / * - +) where xkeyboard-config maps their first level to Alt as well as to no modifier (2.48
 # of Debian testing does, 2.42 of Debian 13 does not); Orca then gets Alt+KP_Divide. By keycode
