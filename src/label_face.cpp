@@ -6,10 +6,6 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-#if PENSION_LOTTERY_FONT_ALIASES
-#include <qpa/qplatformfontdatabase.h>
-#endif
-
 #include <algorithm>
 
 namespace {
@@ -39,13 +35,8 @@ void name_label_face()
         return;
     const QStringList stand_ins = QFont::substitutes(label_family());
     const auto stand_in = std::find_if(stand_ins.begin(), stand_ins.end(), has);
-    if (stand_in == stand_ins.end())
-        return;
-#ifdef Q_OS_WIN
-    face_family() = *stand_in;
-#elif PENSION_LOTTERY_FONT_ALIASES
-    QPlatformFontDatabase::registerAliasToFontFamily(*stand_in, label_family());
-#endif
+    if (stand_in != stand_ins.end())
+        face_family() = *stand_in;
 }
 
 QString label_face_family()

@@ -44,9 +44,11 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     : root(std::make_unique<QWidget>()), draw(std::make_shared<Draw>(this, seams)),
       open_website(std::move(seams.open_website))
 {
+    // First: from Qt 6.8 on, the title's change makes the window's accessible interface, which
+    // Qt keeps for the window's life.
+    set_window_role(root.get());
     root->setObjectName(QStringLiteral("root"));
     root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
-    set_window_role(root.get());
     // No frame shows the icon, and reading it costs a few percent of the start-up.
     after_first_frame(root.get(), [window = root.get()] { window->setWindowIcon(window_icon()); });
     root->setFixedSize(600, 500);

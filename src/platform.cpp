@@ -175,6 +175,17 @@ void end_process(int status)
 #include <system_error>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PENSION_LOTTERY_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define PENSION_LOTTERY_LEAK_CHECK 1
+#endif
+#endif
+#if PENSION_LOTTERY_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Not every C library declares it in <unistd.h>.
 extern char **environ; // NOLINT(readability-redundant-declaration)
 
@@ -234,6 +245,11 @@ void open_url(const char *url) noexcept
 void end_process(int status)
 {
     static_cast<void>(std::fflush(nullptr));
+#if PENSION_LOTTERY_LEAK_CHECK
+    // LeakSanitizer checks at exit, which _Exit skips: the check runs here, and ends the
+    // process with its own status when it finds a leak.
+    __lsan_do_leak_check();
+#endif
     // _Exit, not quick_exit, which older macOS lacks; with no at_quick_exit handler registered,
     // the two end the process alike.
     std::_Exit(status);

@@ -90,7 +90,8 @@ void TestOpenUrl::init()
 void TestOpenUrl::cleanup()
 {
     qputenv("PATH", saved_path);
-    QTRY_VERIFY(!has_zombie_child());
+    // Not QTRY_VERIFY: from Qt 6.8 on it does not wait once the test function has passed.
+    QVERIFY(QTest::qWaitFor([] { return !has_zombie_child(); }));
 }
 
 void TestOpenUrl::install_opener(const QByteArray &body)

@@ -24,7 +24,7 @@ private slots:
     void texts();
     void fonts_data();
     void fonts();
-    void the_label_family_finds_its_stand_in_at_once();
+    void the_labels_ask_for_the_stand_in_by_its_own_name();
     void colours_data();
     void colours();
     void spacing_data();
@@ -124,26 +124,28 @@ void TestWindow::fonts()
     QFETCH(int, point_size);
     QFETCH(bool, bold);
     const QFont font = lottery_widget<QLabel>(name)->font();
-    QCOMPARE(font.family(), QStringLiteral("맑은 고딕"));
+    // The Windows font or its stand-in (the_labels_ask_for_the_stand_in_by_its_own_name), the
+    // same for every label.
+    QCOMPARE(font.family(), lottery_widget<QLabel>(QStringLiteral("title_label"))->font().family());
     QCOMPARE(font.pointSize(), point_size);
     QCOMPARE(font.bold(), bold);
-    // Where the Windows font is missing, a Korean one stands in for it.
-    QVERIFY(!QFont::substitutes(font.family()).isEmpty());
     QVERIFY(QFontMetrics(font).inFontUcs4(U'조'));
 }
 
-// Where the Windows font is missing, Qt's font database knows its name as another name of the
-// stand-in, so that no font of the family searches every installed font for a stand-in again;
-// the stand-in is the face the substitutes lead to.
-void TestWindow::the_label_family_finds_its_stand_in_at_once()
+// The test machine has no Windows fonts. The labels then ask for the first of the Windows font's
+// substitutes that is installed, by its own name, so that no label font searches every installed
+// font for a stand-in again; it is the face the substitutes lead to.
+void TestWindow::the_labels_ask_for_the_stand_in_by_its_own_name()
 {
     const QString family = QStringLiteral("맑은 고딕");
-    QVERIFY(QFontDatabase::hasFamily(family));
+    QVERIFY(!QFontDatabase::families().contains(family));
+    const QString stand_in = lottery_widget<QLabel>(QStringLiteral("title_label"))->font().family();
+    QVERIFY2(QFont::substitutes(family).contains(stand_in), qPrintable(stand_in));
     for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
         QFont through_substitutes(QString(), 24, weight);
         through_substitutes.setFamilies(QFont::substitutes(family));
         const QFontInfo expected(through_substitutes);
-        const QFontInfo found(QFont(family, 24, weight));
+        const QFontInfo found(QFont(stand_in, 24, weight));
         QCOMPARE(found.family(), expected.family());
         QCOMPARE(found.styleName(), expected.styleName());
     }
