@@ -110,6 +110,9 @@ try:
             for phrase in ("Welcome to", "Setup will guide you through the installation of"):
                 if not reads(page[1], phrase):
                     fail(f"the welcome page lacks '{phrase}': it reads {page[1]}")
+            # The bottom line names the program, not the tool that made the installer.
+            if reads(page[1], "Nullsoft Install System"):
+                fail(f"the welcome page names NSIS: it reads {page[1]}")
             check_name(page[0], "welcome")
         # Enter presses Next on the welcome page.
         subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
@@ -199,11 +202,11 @@ try:
     if quiet:
         program = quiet.group(1).replace("\\\\", "\\")
         uninstall_began = time.monotonic()
-        result = wine.run(program, *quiet.group(2).split(), timeout=60)
-        print(f"{program} {quiet.group(2)}: status {result.returncode} after "
+        status = wine.status(program, *quiet.group(2).split())
+        print(f"{program} {quiet.group(2)}: status {status} after "
               f"{time.monotonic() - uninstall_began:.2f} s", flush=True)
-        if result.returncode != 0:
-            fail(f"the uninstaller ended with {result.returncode}")
+        if status != 0:
+            fail(f"the uninstaller ended with {status}")
         # Checked at once: the uninstall has ended when the uninstaller does.
         if own_files() != before:
             fail(f"when the uninstaller ended, it had left {sorted(own_files() - before)}")

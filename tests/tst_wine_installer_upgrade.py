@@ -219,9 +219,12 @@ def upgrade_from_older():
             upgraded("the upgrade by hand, retried")
 
     print("# the uninstaller leaves nothing by the time it ends", flush=True)
-    result = wine.run(os.path.join(folder, "Uninstall.exe"), "/S", timeout=60)
-    if result.returncode != 0 or os.path.exists(folder):
-        fail(f"the uninstaller ended with {result.returncode}, leaving {os.path.exists(folder)}")
+    uninstall_began = time.monotonic()
+    status = wine.status(os.path.join(folder, "Uninstall.exe"), "/S")
+    print(f"Uninstall.exe /S: status {status} after {time.monotonic() - uninstall_began:.2f} s",
+          flush=True)
+    if status != 0 or os.path.exists(folder):
+        fail(f"the uninstaller ended with {status}, the folder left: {os.path.exists(folder)}")
 
 
 began = time.monotonic()
@@ -292,11 +295,11 @@ try:
     for way, command in (("Uninstall.exe /S", [os.path.join(folder, "Uninstall.exe"), "/S"]),
                          ("Uninstall.exe /S _?=", ["cmd", "/c", wine.windows_name(batch)])):
         uninstall_began = time.monotonic()
-        result = wine.run(*command, timeout=60)
-        print(f"{way}: status {result.returncode} after "
-              f"{time.monotonic() - uninstall_began:.2f} s", flush=True)
-        if result.returncode != 2:
-            fail(f"{way} ended with status {result.returncode} while the program ran")
+        status = wine.status(*command)
+        print(f"{way}: status {status} after {time.monotonic() - uninstall_began:.2f} s",
+              flush=True)
+        if status != 2:
+            fail(f"{way} ended with status {status} while the program ran")
         if files_under(folder) != before or wine.uninstall_entry() != entry_before:
             fail(f"{way} while the program ran removed part of it")
     # By hand it asks to close the program first; Cancel leaves it all.
@@ -399,9 +402,9 @@ try:
 
     print("# the uninstaller removes everything by the time it ends, and no key of the author's "
           "stays", flush=True)
-    result = wine.run(os.path.join(other, "Uninstall.exe"), "/S", timeout=60)
-    if result.returncode != 0:
-        fail(f"the uninstaller ended with {result.returncode}")
+    status = wine.status(os.path.join(other, "Uninstall.exe"), "/S")
+    if status != 0:
+        fail(f"the uninstaller ended with {status}")
     if os.path.exists(other) or wine.uninstall_entry():
         fail(f"after uninstalling, left: {os.path.exists(other) and sorted(files_under(other))}")
     for key_name in (r"HKLM\Software\Morvane", r"HKLM\Software\Wow6432Node\Morvane"):
