@@ -110,10 +110,15 @@ try:
             for phrase in ("Welcome to", "Setup will guide you through the installation of"):
                 if not reads(page[1], phrase):
                     fail(f"the welcome page lacks '{phrase}': it reads {page[1]}")
-            # The bottom line names the program, not the tool that made the installer.
-            if reads(page[1], "Nullsoft Install System"):
-                fail(f"the welcome page names NSIS: it reads {page[1]}")
             check_name(page[0], "welcome")
+        # The wizard's bottom line names the program and its version, not the tool that made
+        # the installer (as Windows has them: the line is too faint for Tesseract).
+        version = os.path.basename(installer).split("-")[2]
+        texts = [text.strip() for text in
+                 wine.run(window_tool, f"{ws.TITLE} Setup", "texts").stdout.splitlines()]
+        print(f"the wizard's texts: {texts}", flush=True)
+        if f"{ws.TITLE} {version}" not in texts or any("Nullsoft" in text for text in texts):
+            fail(f"the wizard's bottom line is not '{ws.TITLE} {version}': {texts}")
         # Enter presses Next on the welcome page.
         subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
                        stderr=subprocess.DEVNULL)
