@@ -6,6 +6,8 @@
 #  - every DLL that a file of it imports is in the folder or is one of Windows' own;
 #  - the executable carries its icon; every binary is stripped, and the installer is a 64-bit
 #    program.
+# It also makes, for tst_wine_installer_upgrade.py, the installer of an older version (older/)
+# and a test build of this one that waits where it is asked to (paused/).
 # Usage: tst_windows_package.sh SOURCE_DIR BUILD_DIR [CMAKE_OPTION...]
 # Exits with 77 (skipped) when the cross Qt is not built (scripts/windows-qt builds it) or NSIS
 # is missing.

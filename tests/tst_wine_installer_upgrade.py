@@ -47,7 +47,7 @@ def cancel_close_question(asker, question):
     if not question:
         fail(f"the {asker} did not ask to close the running program")
         return
-    text = read_window(question)
+    text = read_until(question, "is running")
     print(f"asked: {text}", flush=True)
     if "is running" not in text:
         fail(f"the {asker}'s question reads: {text}")
@@ -88,6 +88,19 @@ def read_window(window):
     whole = (0, 0, shot.width - 1, shot.height - 1)
     return ws.read_text([(shot, whole, ws.luminance)], wine.work, "eng", single_line=False,
                         scale=2)
+
+
+def read_until(window, phrase, seconds=10):
+    """The window's text once it holds PHRASE (a new window may be shown before it is drawn),
+    or the last one read."""
+    read = [""]
+
+    def holds():
+        read[0] = read_window(window)
+        return phrase in read[0]
+
+    ws.wait_until(holds, seconds, 0.3)
+    return read[0]
 
 
 def upgrade_from_older():
@@ -190,7 +203,7 @@ def upgrade_from_older():
         program = start_program(folder)
         go_on("copied")
         question = new_window([wizard])
-        if not question or "is running" not in read_window(question):
+        if not question or "is running" not in read_until(question, "is running"):
             fail("the installer did not ask to close the program started while it copied")
             interactive.kill()
             return
