@@ -17,10 +17,9 @@ if(contact_name MATCHES "[][,\"\\<>()@:;]")
     set(contact_name "\"${contact_name}\"")
 endif()
 set(CPACK_PACKAGE_CONTACT "${contact_name} <${contact_email}>")
-# Every value reaches the packages as written, quotes and backslashes too; a generator that reads
-# them otherwise escapes them itself (cmake/CPackGenerator.cmake).
+# Every value reaches the packages as written, quotes and backslashes too; the installer's own
+# script escapes the values it writes into NSIS strings (cmake/WindowsPackage.cmake).
 set(CPACK_VERBATIM_VARIABLES ON)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackGenerator.cmake)
 
 # On Windows the program's folder holds the executable and what it loads, as Windows looks for
 # DLLs beside the executable.

@@ -70,6 +70,33 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY pension-lottery)
 # files it is given.
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/nsis/ProgramFiles.cmake)
+# The folder's Uninstall.exe (cmake/nsis/Uninstall.cpp), which runs NSIS's uninstaller and waits
+# for it. Linked statically: it runs while the uninstaller removes the folder's DLLs.
+set(uninstall_dir ${PROJECT_BINARY_DIR}/uninstall)
+string(REGEX MATCHALL "[0-9]+" numbers "${PROJECT_VERSION}.0.0.0")
+list(SUBLIST numbers 0 4 numbers)
+list(JOIN numbers "," version_numbers)
+list(JOIN numbers "." file_version_plain)
+rc_string_literal("${app_data}/${app_id}.ico" icon)
+rc_string_literal("${uninstall_dir}/Uninstall.manifest" manifest)
+rc_string_literal("${author_name}" company)
+rc_string_literal("연금복권 추첨기 제거" description)
+rc_string_literal("${file_version_plain}" file_version)
+rc_string_literal("${copyright_line}" copyright)
+rc_string_literal("연금복권 추첨기" product)
+rc_string_literal("${PROJECT_VERSION}" product_version)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/nsis/Uninstall.manifest.in
+               ${uninstall_dir}/Uninstall.manifest @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/nsis/Uninstall.rc.in ${uninstall_dir}/Uninstall.rc @ONLY)
+add_executable(uninstall WIN32 ${CMAKE_CURRENT_LIST_DIR}/nsis/Uninstall.cpp
+                               ${uninstall_dir}/Uninstall.rc)
+set_target_properties(uninstall PROPERTIES OUTPUT_NAME Uninstall
+                                           RUNTIME_OUTPUT_DIRECTORY ${uninstall_dir})
+if(MINGW)
+    target_link_options(uninstall PRIVATE -static -s)
+endif()
+set(CPACK_PL_UNINSTALLER ${uninstall_dir}/Uninstall.exe)
+
 # A 64-bit installer with Unicode texts: the program is 64-bit, and so is the uninstaller, which
 # removes what the installer wrote to the 64-bit registry and Program Files.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")

@@ -2,9 +2,9 @@
 # Builds the program with author names that e-mail addresses and installer scripts treat as
 # special, a name with a double quote and one with a comma, packs each as a .deb, which lintian
 # must accept, with its contact as one quoted name and its AppStream metainfo saying what the
-# settings say (the second build's addresses hold what XML escapes), and as an NSIS installer.
-# With the cross Qt and Wine, the Windows installer of the name with the quote is installed under
-# Wine, where the installed program's publisher must be the name.
+# settings say (the second build's addresses hold what XML escapes). With the cross Qt and Wine,
+# the Windows installer of the name with the quote is installed under Wine, where the installed
+# program's publisher must be the name.
 # Usage: tst_package_names.sh CMAKE CPACK GENERATOR SOURCE_DIR WORK_DIR
 set -euo pipefail
 
@@ -55,16 +55,8 @@ check_name() {
         "$(dpkg-deb -f "$deb" Version)" "$(date -u -d "$release_date" +%F)" "$website" \
         "$repository" "$name" >"$build.log" 2>&1 || fail "$(cat "$build.log")"
 
-    # The Linux program in an installer is of no use, but the script that makensis compiles is
-    # the one a Windows build writes, vendor and all.
-    if command -v makensis >/dev/null; then
-        "$cpack" --config "$build/CPackConfig.cmake" -G NSIS -B "$build/package" \
-            >"$build.log" 2>&1 || fail "cpack -G NSIS: $(tail -n 20 "$build.log")"
-        [ -n "$(find "$build/package" -maxdepth 1 -name 'pension-lottery-*.exe')" ] ||
-            fail "cpack -G NSIS made no installer"
-    else
-        echo "makensis missing: the NSIS installer is not made"
-    fi
+    # NSIS is run on the Windows build only (check_windows_installer): a Linux build's cpack -G
+    # NSIS compiles CMake's own installer script, not the program's.
 }
 
 # The Windows package of the name, installed silently under Wine; its publisher is read back from

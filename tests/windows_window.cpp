@@ -9,11 +9,14 @@
 //                                 maximises it as another program can (ShowWindow), then prints
 //                                 as style does
 //   windows_window TITLE close    asks the window to close as its close box does
+//   windows_window TITLE texts    prints the text of each of its controls, a line each, in
+//                                 UTF-8
 // Exits with 1 when no such window is shown.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -48,6 +51,18 @@ void print_style(HWND window)
                 client.bottom - client.top, IsZoomed(window) ? 1 : 0);
 }
 
+BOOL CALLBACK print_text(HWND control, LPARAM /*unused*/)
+{
+    wchar_t text[512];
+    const int length = GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+    char utf8[4 * std::size(text)];
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, utf8,
+                                          static_cast<int>(sizeof utf8), nullptr, nullptr);
+    if (bytes > 0)
+        std::printf("%.*s\n", bytes, utf8);
+    return TRUE;
+}
+
 } // namespace
 
 // wmain: main's arguments come in the ANSI code page, which has no Hangul.
@@ -55,9 +70,10 @@ int wmain(int argc, wchar_t *argv[])
 {
     const std::wstring_view action = argc == 3 ? argv[2] : L"";
     if (action != L"style" && action != L"maximize" && action != L"show-maximized" &&
-        action != L"close") {
-        std::fprintf(stderr,
-                     "usage: windows_window TITLE style | maximize | show-maximized | close\n");
+        action != L"close" && action != L"texts") {
+        std::fprintf(
+            stderr,
+            "usage: windows_window TITLE style | maximize | show-maximized | close | texts\n");
         return EXIT_FAILURE;
     }
     const HWND window = FindWindowW(nullptr, argv[1]);
@@ -67,6 +83,10 @@ int wmain(int argc, wchar_t *argv[])
     }
     if (action == L"close") {
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return EXIT_SUCCESS;
+    }
+    if (action == L"texts") {
+        EnumChildWindows(window, print_text, 0);
         return EXIT_SUCCESS;
     }
     // Both return once the window has handled what they ask.
