@@ -56,7 +56,10 @@ cmake -D "output=$work" -D "source=$source" -D "author_name=$author" \
 grep -q '\.rsrc' "$work/sections" || { echo "FAIL: the icon made no resources"; exit 1; }
 echo 'int main() { return 0; }' > "$work/empty.cpp"
 "$cxx" "$work/empty.cpp" "$work/icon.o" -o "$work/resources.exe"
-read_back=$(python3 - "$source/tests" "$work/resources.exe" <<'PYTHON'
+# The system's Python, which has Debian's python3-pefile, not whichever python3 comes first on PATH.
+python=python3
+[ ! -x /usr/bin/python3 ] || python=/usr/bin/python3
+read_back=$("$python" - "$source/tests" "$work/resources.exe" <<'PYTHON'
 import sys
 sys.path.insert(0, sys.argv[1])
 import pe_resources
