@@ -129,11 +129,14 @@ owner() {
     return 1
 }
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
-for library in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libstdc++.so.6 libc.so.6; do
+# The libraries whose symbols the program uses. The linker may name others that it uses nothing
+# of (a sanitizer build names OpenGL's, through Qt's), and dpkg-shlibdeps rightly leaves them out.
+libraries=(libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libstdc++.so.6 libc.so.6)
+for library in "${libraries[@]}"; do
     grep -qxF "$library" <<<"$needed" || fail "the program does not link $library"
 done
 declare -A holder
-for library in $needed; do
+for library in "${libraries[@]}"; do
     path=$(ldd "$program" | sed -n "s|^\s*$library => \(/[^ ]*\) .*|\1|p")
     [ -n "$path" ] || { fail "ldd does not find $library"; continue; }
     package=$(owner "$path") || { fail "no package holds $path"; continue; }
