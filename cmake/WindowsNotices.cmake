@@ -41,9 +41,30 @@ function(heading number title output_variable)
     set(${output_variable} "\n\n${number}. ${title}\n${line}\n\n" PARENT_SCOPE)
 endfunction()
 
-file(STRINGS ${qt_notices}/source.txt qt_source LIMIT_COUNT 2)
+file(STRINGS ${qt_notices}/source.txt qt_source LIMIT_COUNT 3)
+list(LENGTH qt_source qt_source_lines)
+if(qt_source_lines LESS 3)
+    message(FATAL_ERROR "${qt_notices}/source.txt does not say how Qt's tools were made: "
+                        "scripts/windows-qt builds a cross Qt that does")
+endif()
 list(GET qt_source 0 qt_package)
 list(GET qt_source 1 qt_configure)
+list(GET qt_source 2 qt_host)
+# The tools that ran while Qt was built: a Qt of the same source for the building machine, or
+# Debian's packages of the same version, which then were that machine's own.
+if(qt_host MATCHES "^configure ")
+    set(qt_tools
+        "The build ran Qt's tools (moc, rcc, uic, ...) of a Qt of the same source for the\n"
+        "building machine, installed in HOST and configured with:\n"
+        "\n"
+        "    ${qt_host}\n")
+else()
+    set(qt_tools
+        "The build ran Qt's tools (moc, rcc, uic, ...) of the building machine's own Qt of the\n"
+        "same version (-qt-host-path): ${qt_host}.\n")
+endif()
+string(CONCAT qt_tools ${qt_tools}
+    "They write code and data for the build; nothing else of them is in the DLLs.\n")
 string(REGEX REPLACE "^[^ ]+ " "" qt_package_version "${qt_package}")
 string(REGEX REPLACE " .*" "" qt_package_name "${qt_package}")
 # Debian's snapshot archive keeps every version of every source package; "+" is "%2B" there.
@@ -91,6 +112,7 @@ string(APPEND notices "${part}"
     "    ${qt_configure}\n"
     "\n"
     "then `cmake --build .` and `cmake --install .` (PREFIX is the folder Qt is installed into).\n"
+    "${qt_tools}"
     "\n"
     "The program links Qt dynamically and uses nothing but these DLLs of it, so you may use a\n"
     "Qt of your own, for example one built as above from a changed source:\n"
