@@ -65,6 +65,14 @@ else()
 endif()
 string(CONCAT qt_tools ${qt_tools}
     "They write code and data for the build; nothing else of them is in the DLLs.\n")
+# Where the building machine's MinGW-w64 lacked the UI Automation declarations that Qt's Windows
+# platform builds on, scripts/windows-qt took Debian 13's.
+if(qt_configure MATCHES "PREFIX/mingw-w64-([^ ]+)-uiautomation")
+    string(CONCAT qt_tools ${qt_tools}
+        "PREFIX/mingw-w64-${CMAKE_MATCH_1}-uiautomation holds the UI Automation headers\n"
+        "(uiautomation*.h) of Debian 13's package mingw-w64-common ${CMAKE_MATCH_1}, which\n"
+        "declare those interfaces of Windows; the building machine's MinGW-w64 lacked them.\n")
+endif()
 string(REGEX REPLACE "^[^ ]+ " "" qt_package_version "${qt_package}")
 string(REGEX REPLACE " .*" "" qt_package_name "${qt_package}")
 # Debian's snapshot archive keeps every version of every source package; "+" is "%2B" there.
@@ -86,7 +94,7 @@ string(CONCAT notices
     "are the work of others, each under its own licence, all given in full below:\n"
     "\n"
     "- Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll and\n"
-    "  styles/qwindowsvistastyle.dll are Qt ${Qt6_VERSION}, (C) The Qt Company Ltd. and other\n"
+    "  styles/qmodernwindowsstyle.dll are Qt ${Qt6_VERSION}, (C) The Qt Company Ltd. and other\n"
     "  contributors, under the GNU Lesser General Public License version 3 (part 4), which\n"
     "  adds its permissions to the GNU General Public License version 3 (part 5). The\n"
     "  third-party code built into them is named in part 2, each with its licence. Part 1\n"
@@ -127,7 +135,7 @@ heading(2 "Third-party code built into Qt's DLLs" part)
 string(APPEND notices "${part}"
     "As Qt's source lists it in its qt_attribution.json files, with the licence files it names.\n")
 foreach(binary bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll plugins/platforms/qwindows.dll
-               plugins/styles/qwindowsvistastyle.dll)
+               plugins/styles/qmodernwindowsstyle.dll)
     read_text(${qt_notices}/${binary}.txt text)
     # As the folder has it: Qt6Core.dll, platforms/qwindows.dll.
     string(REGEX REPLACE "^(bin|plugins)/" "" name ${binary})

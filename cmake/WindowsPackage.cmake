@@ -2,13 +2,14 @@
 # it loads and nothing else, so that it runs where no Qt is installed, from a zip or from the
 # NSIS installer, both made by CPack.
 
-# Qt's DLLs and the two plugins Qt loads at start-up: the Windows platform and its native style.
+# Qt's DLLs and the two plugins Qt loads at start-up: the Windows platform and its native styles
+# (Windows Vista's and, on Windows 11, Windows 11's, both in one plugin since Qt 6.7).
 set(qt_dlls)
 foreach(module Core Gui Widgets)
     list(APPEND qt_dlls $<TARGET_FILE:Qt6::${module}>)
 endforeach()
 install(FILES ${qt_dlls} DESTINATION .)
-foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin)
+foreach(plugin platforms:QWindowsIntegrationPlugin styles:QModernWindowsStylePlugin)
     string(REPLACE ":" ";" plugin ${plugin})
     list(GET plugin 0 folder)
     list(GET plugin 1 target)

@@ -69,7 +69,7 @@ with zipfile.ZipFile(package) as archive:
                       flags=re.M)
     parts = dict(zip(pieces[1::2], pieces[2::2]))
     for dll in ("Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
-                "styles/qwindowsvistastyle.dll"):
+                "styles/qmodernwindowsstyle.dll"):
         if dll not in parts:
             fail(f"the notices have no part for {dll}")
     for dll, library, marker in bundled:
