@@ -13,6 +13,12 @@ foreach(plugin platforms:QWindowsIntegrationPlugin styles:QModernWindowsStylePlu
     string(REPLACE ":" ";" plugin ${plugin})
     list(GET plugin 0 folder)
     list(GET plugin 1 target)
+    # Debian's Qt 6.8 leaves its plugins out of find_package(Qt6) (QT_SKIP_AUTO_PLUGIN_INCLUSION
+    # is on by default there): these two are looked for in the folders of their modules.
+    if(NOT TARGET Qt6::${target})
+        find_package(Qt6${target} CONFIG QUIET PATHS ${Qt6Gui_DIR} ${Qt6Widgets_DIR}
+                     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    endif()
     if(NOT TARGET Qt6::${target})
         message(FATAL_ERROR "Qt has no ${target}: the Windows program would not start")
     endif()
