@@ -53,22 +53,23 @@ list(GET qt_source 2 qt_host)
 # The tools that ran while Qt was built: a Qt of the same source for the building machine, or
 # Debian's packages of the same version, which then were that machine's own.
 if(qt_host MATCHES "^configure ")
-    set(qt_tools
+    string(CONCAT qt_tools
         "The build ran Qt's tools (moc, rcc, uic, ...) of a Qt of the same source for the\n"
         "building machine, installed in HOST and configured with:\n"
         "\n"
-        "    ${qt_host}\n")
+        "    ${qt_host}\n"
+        "\n")
 else()
-    set(qt_tools
+    string(CONCAT qt_tools
         "The build ran Qt's tools (moc, rcc, uic, ...) of the building machine's own Qt of the\n"
         "same version (-qt-host-path): ${qt_host}.\n")
 endif()
-string(CONCAT qt_tools ${qt_tools}
+string(APPEND qt_tools
     "They write code and data for the build; nothing else of them is in the DLLs.\n")
 # Where the building machine's MinGW-w64 lacked the UI Automation declarations that Qt's Windows
 # platform builds on, scripts/windows-qt took Debian 13's.
 if(qt_configure MATCHES "PREFIX/mingw-w64-([^ ]+)-uiautomation")
-    string(CONCAT qt_tools ${qt_tools}
+    string(APPEND qt_tools
         "PREFIX/mingw-w64-${CMAKE_MATCH_1}-uiautomation holds the UI Automation headers\n"
         "(uiautomation*.h) of Debian 13's package mingw-w64-common ${CMAKE_MATCH_1}, which\n"
         "declare those interfaces of Windows; the building machine's MinGW-w64 lacked them.\n")
