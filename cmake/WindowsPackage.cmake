@@ -2,16 +2,23 @@
 # it loads and nothing else, so that it runs where no Qt is installed, from a zip or from the
 # NSIS installer, both made by CPack.
 
-# Qt's DLLs and the two plugins Qt loads at start-up: the Windows platform and its native style.
+# Qt's DLLs and the two plugins Qt loads at start-up: the Windows platform and its native styles
+# (Windows Vista's and, on Windows 11, Windows 11's, both in one plugin since Qt 6.7).
 set(qt_dlls)
 foreach(module Core Gui Widgets)
     list(APPEND qt_dlls $<TARGET_FILE:Qt6::${module}>)
 endforeach()
 install(FILES ${qt_dlls} DESTINATION .)
-foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin)
+foreach(plugin platforms:QWindowsIntegrationPlugin styles:QModernWindowsStylePlugin)
     string(REPLACE ":" ";" plugin ${plugin})
     list(GET plugin 0 folder)
     list(GET plugin 1 target)
+    # Debian's Qt 6.8 leaves its plugins out of find_package(Qt6) (QT_SKIP_AUTO_PLUGIN_INCLUSION
+    # is on by default there): these two are looked for in the folders of their modules.
+    if(NOT TARGET Qt6::${target})
+        find_package(Qt6${target} CONFIG QUIET PATHS ${Qt6Gui_DIR} ${Qt6Widgets_DIR}
+                     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    endif()
     if(NOT TARGET Qt6::${target})
         message(FATAL_ERROR "Qt has no ${target}: the Windows program would not start")
     endif()

@@ -40,7 +40,7 @@ folder=$work/pension-lottery-$version-win64
 echo "zip: $(stat -c %s "$zip") bytes; installer: $(stat -c %s "$installer") bytes"
 
 expected=(pension-lottery.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
-          styles/qwindowsvistastyle.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
+          styles/qmodernwindowsstyle.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
           LICENSE.txt NOTICES.txt)
 found=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort -f | tr '\n' ' ')
 [ "$found" = "$(printf '%s\n' "${expected[@]}" | sort -f | tr '\n' ' ')" ] ||
