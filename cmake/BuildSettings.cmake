@@ -1,24 +1,42 @@
 # The values meant to differ between builds. The first two are compiled into the program; the
-# address is the packages' contact, next to the author's name.
+# e-mail address is the packages' contact, next to the author's name, and the repository's
+# address is where the AppStream metainfo finds the screenshots of each release.
 set(website_url "https://morvane.example/" CACHE STRING
     "Sponsor's home page: shown in the footer and opened in the browser")
 set(author_name "Morvane" CACHE STRING "Author named in the freeware notice")
 set(contact_email "morvane@morvane.example" CACHE STRING
     "Author's e-mail address, the contact of the packages")
+set(repository_url "https://git.morvane.example/pension-lottery" CACHE STRING
+    "Web address of the source repository, whose raw/TAG/PATH addresses serve its files")
 
 # The address reaches a label, the browser opener and, with the author's name, the packages'
 # text files, so it must be a plain absolute web address: printable ASCII without spaces, quotes
 # or backslashes, naming a host (after any user information, before any port).
-function(check_website_url value)
+function(check_web_address setting value)
     if(NOT value MATCHES "^https?://[]!#-&(-[^-~]*$")
         message(FATAL_ERROR
-            "website_url must be an absolute http:// or https:// address without white space, "
+            "${setting} must be an absolute http:// or https:// address without white space, "
             "quotes, backslashes or control characters; got: '${value}'")
     endif()
     string(REGEX REPLACE "^https?://([^/?#]*).*$" "\\1" authority "${value}")
     string(REGEX REPLACE "^.*@" "" host_and_port "${authority}")
     if(NOT host_and_port MATCHES "^([^]:@[]+|\\[[0-9A-Fa-f:.]+\\])(:[0-9]*)?$")
-        message(FATAL_ERROR "website_url must name a host, and a port only as digits; got: '${value}'")
+        message(FATAL_ERROR
+            "${setting} must name a host, and a port only as digits; got: '${value}'")
+    endif()
+endfunction()
+
+function(check_website_url value)
+    check_web_address(website_url "${value}")
+endfunction()
+
+# The repository's address is the start of the addresses of its files, so it ends with its path:
+# a query or a fragment would swallow what comes after it.
+function(check_repository_url value)
+    check_web_address(repository_url "${value}")
+    if(value MATCHES "[?#]")
+        message(FATAL_ERROR "repository_url must end with its path, without a query or a "
+                            "fragment; got: '${value}'")
     endif()
 endfunction()
 
@@ -74,3 +92,4 @@ endfunction()
 check_website_url("${website_url}")
 check_author_name("${author_name}")
 check_contact_email("${contact_email}")
+check_repository_url("${repository_url}")

@@ -17,10 +17,9 @@ if(contact_name MATCHES "[][,\"\\<>()@:;]")
     set(contact_name "\"${contact_name}\"")
 endif()
 set(CPACK_PACKAGE_CONTACT "${contact_name} <${contact_email}>")
-# Every value reaches the packages as written, quotes and backslashes too; a generator that reads
-# them otherwise escapes them itself (cmake/CPackGenerator.cmake).
+# Every value reaches the packages as written, quotes and backslashes too; the installer's own
+# script escapes the values it writes into NSIS strings (cmake/WindowsPackage.cmake).
 set(CPACK_VERBATIM_VARIABLES ON)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackGenerator.cmake)
 
 # On Windows the program's folder holds the executable and what it loads, as Windows looks for
 # DLLs beside the executable.
@@ -54,7 +53,38 @@ elseif(APPLE)
         MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION})
 else()
     install(FILES ${app_data}/${app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${app_data}/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    # The metainfo names the author as its developer, the sponsor's site, which is the author's, as
+    # its home page, and the screenshots of this release's tag in the repository. AppStream wants
+    # the developer's id in reverse-DNS form: the site's host, or the contact's mail domain where
+    # the site has an IP address or a name without a dot.
+    function(xml_text text output_variable)
+        string(REPLACE "&" "&amp;" text "${text}")
+        string(REPLACE "<" "&lt;" text "${text}")
+        string(REPLACE ">" "&gt;" text "${text}")
+        set(${output_variable} "${text}" PARENT_SCOPE)
+    endfunction()
+    string(REGEX REPLACE "^https?://([^/?#]*@)?([^/?#:]*|\\[[^]]*\\]).*$" "\\2" developer_domain
+           "${website_url}")
+    if(NOT developer_domain MATCHES "^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"
+       OR developer_domain MATCHES "^[0-9.]+$")
+        string(REGEX REPLACE "^.*@" "" developer_domain "${contact_email}")
+    endif()
+    string(TOLOWER "${developer_domain}" rest)
+    set(developer_id "")
+    while(rest MATCHES "^(.*)\\.([^.]*)$")
+        string(APPEND developer_id "${CMAKE_MATCH_2}.")
+        set(rest "${CMAKE_MATCH_1}")
+    endwhile()
+    string(APPEND developer_id "${rest}")
+    xml_text("${developer_id}" developer_id)
+    xml_text("${author_name}" developer_name_xml)
+    xml_text("${website_url}" website_url_xml)
+    string(REGEX REPLACE "/+$" "" repository "${repository_url}")
+    xml_text("${repository}" repository_url_xml)
+    set(screenshot_base_xml "${repository_url_xml}/raw/v${PROJECT_VERSION}")
+    configure_file(${app_data}/${app_id}.metainfo.xml.in ${app_id}.metainfo.xml @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${app_id}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${app_data}/${app_id}.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
     # For menus that do not draw SVG.
@@ -125,10 +155,30 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-noto-cjk | fonts-nanum | fonts-unfonts-core, xdg-utils")
 # Qt's private interface, which the Wayland code calls, is the same only within one Qt version;
-# Debian's Qt provides qt6-base-abi for that version.
+# Debian's Qt Core package provides a virtual package for that version, qt6-base-abi on Debian
+# 12 and qt6-base-private-abi from Debian 13 on: the .deb names the one this machine's provides.
 get_property(private_qt GLOBAL PROPERTY pension_lottery_private_qt)
-if(private_qt)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${private_qt})")
+find_program(DPKG_QUERY dpkg-query)
+if(private_qt AND DPKG_QUERY)
+    get_target_property(qt_core Qt6::Core LOCATION)
+    file(REAL_PATH "${qt_core}" qt_core)
+    execute_process(COMMAND ${DPKG_QUERY} -S ${qt_core} OUTPUT_VARIABLE qt_core_package
+                    ERROR_QUIET)
+    string(REGEX REPLACE "[:,].*" "" qt_core_package "${qt_core_package}")
+    set(qt_abi)
+    if(qt_core_package)
+        execute_process(COMMAND ${DPKG_QUERY} -W -f "\${Provides}" ${qt_core_package}
+                        OUTPUT_VARIABLE qt_core_provides ERROR_QUIET)
+        string(REGEX MATCH "qt6-base(-private)?-abi \\(= ${private_qt}\\)" qt_abi
+               "${qt_core_provides}")
+    endif()
+    if(qt_abi)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${qt_abi}")
+    else()
+        message(WARNING "The package of ${qt_core} provides no qt6-base-abi or "
+                        "qt6-base-private-abi for Qt ${private_qt}: the .deb does not name the "
+                        "Qt version whose private interface the program uses")
+    endif()
 endif()
 # Without Qt's Wayland plugin the program runs through XWayland on a Wayland desktop, where its
 # own Wayland code is never used.

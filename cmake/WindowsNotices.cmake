@@ -41,9 +41,39 @@ function(heading number title output_variable)
     set(${output_variable} "\n\n${number}. ${title}\n${line}\n\n" PARENT_SCOPE)
 endfunction()
 
-file(STRINGS ${qt_notices}/source.txt qt_source LIMIT_COUNT 2)
+file(STRINGS ${qt_notices}/source.txt qt_source LIMIT_COUNT 3)
+list(LENGTH qt_source qt_source_lines)
+if(qt_source_lines LESS 3)
+    message(FATAL_ERROR "${qt_notices}/source.txt does not say how Qt's tools were made: "
+                        "scripts/windows-qt builds a cross Qt that does")
+endif()
 list(GET qt_source 0 qt_package)
 list(GET qt_source 1 qt_configure)
+list(GET qt_source 2 qt_host)
+# The tools that ran while Qt was built: a Qt of the same source for the building machine, or
+# Debian's packages of the same version, which then were that machine's own.
+if(qt_host MATCHES "^configure ")
+    string(CONCAT qt_tools
+        "The build ran Qt's tools (moc, rcc, uic, ...) of a Qt of the same source for the\n"
+        "building machine, installed in HOST and configured with:\n"
+        "\n"
+        "    ${qt_host}\n"
+        "\n")
+else()
+    string(CONCAT qt_tools
+        "The build ran Qt's tools (moc, rcc, uic, ...) of the building machine's own Qt of the\n"
+        "same version (-qt-host-path): ${qt_host}.\n")
+endif()
+string(APPEND qt_tools
+    "They write code and data for the build; nothing else of them is in the DLLs.\n")
+# Where the building machine's MinGW-w64 lacked the UI Automation declarations that Qt's Windows
+# platform builds on, scripts/windows-qt took Debian 13's.
+if(qt_configure MATCHES "PREFIX/mingw-w64-([^ ]+)-uiautomation")
+    string(APPEND qt_tools
+        "PREFIX/mingw-w64-${CMAKE_MATCH_1}-uiautomation holds the UI Automation headers\n"
+        "(uiautomation*.h) of Debian 13's package mingw-w64-common ${CMAKE_MATCH_1}, which\n"
+        "declare those interfaces of Windows; the building machine's MinGW-w64 lacked them.\n")
+endif()
 string(REGEX REPLACE "^[^ ]+ " "" qt_package_version "${qt_package}")
 string(REGEX REPLACE " .*" "" qt_package_name "${qt_package}")
 # Debian's snapshot archive keeps every version of every source package; "+" is "%2B" there.
@@ -65,7 +95,7 @@ string(CONCAT notices
     "are the work of others, each under its own licence, all given in full below:\n"
     "\n"
     "- Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll and\n"
-    "  styles/qwindowsvistastyle.dll are Qt ${Qt6_VERSION}, (C) The Qt Company Ltd. and other\n"
+    "  styles/qmodernwindowsstyle.dll are Qt ${Qt6_VERSION}, (C) The Qt Company Ltd. and other\n"
     "  contributors, under the GNU Lesser General Public License version 3 (part 4), which\n"
     "  adds its permissions to the GNU General Public License version 3 (part 5). The\n"
     "  third-party code built into them is named in part 2, each with its licence. Part 1\n"
@@ -91,6 +121,7 @@ string(APPEND notices "${part}"
     "    ${qt_configure}\n"
     "\n"
     "then `cmake --build .` and `cmake --install .` (PREFIX is the folder Qt is installed into).\n"
+    "${qt_tools}"
     "\n"
     "The program links Qt dynamically and uses nothing but these DLLs of it, so you may use a\n"
     "Qt of your own, for example one built as above from a changed source:\n"
@@ -105,7 +136,7 @@ heading(2 "Third-party code built into Qt's DLLs" part)
 string(APPEND notices "${part}"
     "As Qt's source lists it in its qt_attribution.json files, with the licence files it names.\n")
 foreach(binary bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll plugins/platforms/qwindows.dll
-               plugins/styles/qwindowsvistastyle.dll)
+               plugins/styles/qmodernwindowsstyle.dll)
     read_text(${qt_notices}/${binary}.txt text)
     # As the folder has it: Qt6Core.dll, platforms/qwindows.dll.
     string(REGEX REPLACE "^(bin|plugins)/" "" name ${binary})

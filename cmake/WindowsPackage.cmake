@@ -2,16 +2,23 @@
 # it loads and nothing else, so that it runs where no Qt is installed, from a zip or from the
 # NSIS installer, both made by CPack.
 
-# Qt's DLLs and the two plugins Qt loads at start-up: the Windows platform and its native style.
+# Qt's DLLs and the two plugins Qt loads at start-up: the Windows platform and its native styles
+# (Windows Vista's and, on Windows 11, Windows 11's, both in one plugin since Qt 6.7).
 set(qt_dlls)
 foreach(module Core Gui Widgets)
     list(APPEND qt_dlls $<TARGET_FILE:Qt6::${module}>)
 endforeach()
 install(FILES ${qt_dlls} DESTINATION .)
-foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin)
+foreach(plugin platforms:QWindowsIntegrationPlugin styles:QModernWindowsStylePlugin)
     string(REPLACE ":" ";" plugin ${plugin})
     list(GET plugin 0 folder)
     list(GET plugin 1 target)
+    # Debian's Qt 6.8 leaves its plugins out of find_package(Qt6) (QT_SKIP_AUTO_PLUGIN_INCLUSION
+    # is on by default there): these two are looked for in the folders of their modules.
+    if(NOT TARGET Qt6::${target})
+        find_package(Qt6${target} CONFIG QUIET PATHS ${Qt6Gui_DIR} ${Qt6Widgets_DIR}
+                     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    endif()
     if(NOT TARGET Qt6::${target})
         message(FATAL_ERROR "Qt has no ${target}: the Windows program would not start")
     endif()
@@ -70,6 +77,33 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY pension-lottery)
 # files it is given.
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/nsis/ProgramFiles.cmake)
+# The folder's Uninstall.exe (cmake/nsis/Uninstall.cpp), which runs NSIS's uninstaller and waits
+# for it. Linked statically: it runs while the uninstaller removes the folder's DLLs.
+set(uninstall_dir ${PROJECT_BINARY_DIR}/uninstall)
+string(REGEX MATCHALL "[0-9]+" numbers "${PROJECT_VERSION}.0.0.0")
+list(SUBLIST numbers 0 4 numbers)
+list(JOIN numbers "," version_numbers)
+list(JOIN numbers "." file_version_plain)
+rc_string_literal("${app_data}/${app_id}.ico" icon)
+rc_string_literal("${uninstall_dir}/Uninstall.manifest" manifest)
+rc_string_literal("${author_name}" company)
+rc_string_literal("연금복권 추첨기 제거" description)
+rc_string_literal("${file_version_plain}" file_version)
+rc_string_literal("${copyright_line}" copyright)
+rc_string_literal("연금복권 추첨기" product)
+rc_string_literal("${PROJECT_VERSION}" product_version)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/nsis/Uninstall.manifest.in
+               ${uninstall_dir}/Uninstall.manifest @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/nsis/Uninstall.rc.in ${uninstall_dir}/Uninstall.rc @ONLY)
+add_executable(uninstall WIN32 ${CMAKE_CURRENT_LIST_DIR}/nsis/Uninstall.cpp
+                               ${uninstall_dir}/Uninstall.rc)
+set_target_properties(uninstall PROPERTIES OUTPUT_NAME Uninstall
+                                           RUNTIME_OUTPUT_DIRECTORY ${uninstall_dir})
+if(MINGW)
+    target_link_options(uninstall PRIVATE -static -s)
+endif()
+set(CPACK_PL_UNINSTALLER ${uninstall_dir}/Uninstall.exe)
+
 # A 64-bit installer with Unicode texts: the program is 64-bit, and so is the uninstaller, which
 # removes what the installer wrote to the 64-bit registry and Program Files.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")

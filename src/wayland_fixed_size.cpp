@@ -10,8 +10,40 @@
 #include <wayland-client-core.h>
 
 #include <cstdint>
+#endif
 
 namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+// Qt 6.4 bounds a size the compositor configures by the window's least and largest size; Qt 6.8
+// and 6.11 take it as it comes: dragging a corner of Qt's own frame on weston made the window
+// 699x633. Giving the fixed size back once the configure is applied is a size the protocol lets
+// a resized window choose; a maximized or full-screen window must keep the configured one.
+void keep_configured_size(QWindow *window)
+{
+    const auto wrong_size = [window] {
+        return window->minimumSize() == window->maximumSize() &&
+               window->size() != window->minimumSize() &&
+               (window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+    };
+    const auto keep = [window, wrong_size] {
+        if (wrong_size())
+            QMetaObject::invokeMethod(
+                window,
+                [window, wrong_size] {
+                    if (wrong_size())
+                        window->resize(window->minimumSize());
+                },
+                Qt::QueuedConnection);
+    };
+    QObject::connect(window, &QWindow::widthChanged, window, keep);
+    QObject::connect(window, &QWindow::heightChanged, window, keep);
+}
+#else
+void keep_configured_size(QWindow * /*window*/) {}
+#endif
+
+#if PENSION_LOTTERY_WAYLAND
 
 // The request's number in the stable xdg-shell protocol, whose numbers never change.
 constexpr std::uint32_t xdg_toplevel_unset_maximized = 10;
@@ -37,9 +69,12 @@ WaylandClient wayland_client()
         reinterpret_cast<decltype(&wl_proxy_get_version)>(dlsym(library, "wl_proxy_get_version"))};
 }
 
-// Qt has just sent set_maximized, yet keeps the fixed size, and weston ends the connection of a
-// maximized window of the wrong size. Asking for the normal state in the same batch of requests
-// keeps the window as it is; Qt sends no unset_maximized itself, as its state is still normal.
+// Qt has just sent set_maximized, as its title bar (6.4, 6.8 and 6.11 alike) offers to maximize
+// a fixed-size window. Weston then ends the connection of Qt 6.4, which keeps the fixed size, and
+// makes the window of Qt 6.8 and 6.11 as large as the screen. Asking for the normal state in the
+// same batch of requests keeps the window as it is. Qt sends no unset_maximized itself, as its
+// state is still normal; and no public interface of Qt (QNativeInterface has the application's
+// display and seat, not a window's xdg_toplevel) reaches the request.
 void unmaximize(const WaylandClient &client, QWindow *window)
 {
     auto *toplevel =
@@ -52,6 +87,24 @@ void unmaximize(const WaylandClient &client, QWindow *window)
     window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
 }
 
+void take_back_maximize(QWindow *window)
+{
+    const WaylandClient client = wayland_client();
+    if (client.marshal_flags == nullptr || client.get_version == nullptr)
+        return;
+    QObject::connect(window, &QWindow::windowStateChanged, window,
+                     [client, window](Qt::WindowState state) {
+                         if (state == Qt::WindowMaximized)
+                             unmaximize(client, window);
+                     });
+}
+
+#else
+
+void take_back_maximize(QWindow * /*window*/) {}
+
+#endif
+
 } // namespace
 
 void keep_fixed_size_on_wayland(QWidget *window)
@@ -59,19 +112,7 @@ void keep_fixed_size_on_wayland(QWidget *window)
     // "wayland", or one of its variants such as "wayland-egl".
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    const WaylandClient client = wayland_client();
-    if (client.marshal_flags == nullptr || client.get_version == nullptr)
-        return;
     window->winId(); // the native window the title bar acts on
-    QObject::connect(window->windowHandle(), &QWindow::windowStateChanged, window,
-                     [client, window](Qt::WindowState state) {
-                         if (state == Qt::WindowMaximized)
-                             unmaximize(client, window->windowHandle());
-                     });
+    keep_configured_size(window->windowHandle());
+    take_back_maximize(window->windowHandle());
 }
-
-#else
-
-void keep_fixed_size_on_wayland(QWidget * /*window*/) {}
-
-#endif

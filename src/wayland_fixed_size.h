@@ -2,6 +2,7 @@
 
 class QWidget;
 
-// Keeps a fixed-size top-level window out of the maximized state on Wayland, where Qt's own
-// title bar offers a maximize button even for it. Elsewhere it does nothing.
+// Keeps a fixed-size top-level window at its size on Wayland: out of the maximized state, which
+// Qt's own title bar offers even for it, and at its size when the compositor configures another.
+// Elsewhere it does nothing.
 void keep_fixed_size_on_wayland(QWidget *window);

@@ -40,6 +40,7 @@ work=$LOTTERY_ORCA_SESSION
 log=$work/orca.log
 pid=
 orca_pid=
+focus_pid=
 # Ends a process this test started, waiting up to 5 s for it to go before it is killed.
 stop() {
     kill "$1" 2>/dev/null || return 0
@@ -49,6 +50,7 @@ stop() {
 cleanup() {
     [ -z "$pid" ] || stop "$pid"
     [ -z "$orca_pid" ] || stop "$orca_pid"
+    [ -z "$focus_pid" ] || stop "$focus_pid"
     # Orca's speech client started it; it does not end with the D-Bus session.
     local speechd_pid
     speechd_pid=$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid" 2>/dev/null) || true
@@ -83,19 +85,6 @@ if [ "$(LC_ALL=ko_KR.UTF-8 locale charmap 2>/dev/null)" != UTF-8 ]; then
     orca_locale+=(LOCPATH="$work/locales")
 fi
 
-# Orca writes its debug log to a file in large blocks, but to a terminal line by line: it gets
-# a terminal of its own, which script(1) copies to the log as it goes.
-env "${orca_locale[@]}" script -q -f -c "echo \$\$ > '$work/orca.pid'; exec orca --debug-file /dev/tty \
-    > '$work/orca.out' 2>&1" "$log" > /dev/null < /dev/null &
-# What Orca has sent to speech, one utterance a line: after line $1 of the log, up to line $2.
-spoken_after() {
-    sed -n "$(($1 + 1)),${2:-\$}p" "$log" | tr -d '\r' |
-        sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( *{.*}\| voice=.*\|None\)\?$/\1/p"
-}
-lines() { wc -l < "$log"; }
-# Waits up to $3 seconds for speech after line $1 that matches the extended regex $2.
-wait_for_speech() { wait_until "$3" spoken_matches "$1" "$2"; }
-spoken_matches() { spoken_after "$1" | tr '\n' ' ' | grep -q -E "$2"; }
 wait_until() {
     local deadline
     deadline=$(awk "BEGIN { printf \"%.3f\", $(now) + $1 }")
@@ -107,8 +96,96 @@ wait_until() {
     return 1
 }
 
+# Two requests to the X server through libX11: "keycode NAME" prints the keycode of a keysym;
+# "focus-root FILE" gives the root window the input focus, then creates FILE and stays connected
+# until the server goes.
+x11_requests=$(
+    cat <<'PY'
+import ctypes, pathlib, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+if sys.argv[1] == "keycode":
+    print(x.XKeysymToKeycode(display, x.XStringToKeysym(sys.argv[2].encode())))
+else:
+    x.XSetInputFocus(display, x.XDefaultRootWindow(display), 1, 0)  # RevertToPointerRoot
+    x.XSync(display, 0)
+    pathlib.Path(sys.argv[2]).touch()
+    event = ctypes.create_string_buffer(192)
+    while True:  # no event comes; Xlib ends the process when the connection does
+        x.XNextEvent(display, event)
+PY
+)
+x11() { "$python" -c "$x11_requests" "$@"; }
+
+# at-spi2-core's X11 device, which Orca 46 and later read keys from, grabs Orca's keys on the
+# window with the X focus. Without a window manager that is at first PointerRoot, no window:
+# every grab fails, and Orca, its Insert grab refused, has no Orca key. The root window holds the
+# focus until the program's window takes it; as the X server gives PointerRoot back when its
+# last client leaves, the helper stays connected to the end.
+"$python" -c "$x11_requests" focus-root "$work/focused" &
+focus_pid=$!
+wait_until 30 test -e "$work/focused" || { fail "the root window did not get the X focus"; exit 1; }
+# xdotool 3.20160805 presses Alt with the keys of XKB type CTRL+ALT (F1 to F12 and the keypad's
+# / * - +) where xkeyboard-config maps their first level to Alt as well as to no modifier (2.48
+# of Debian testing does, 2.42 of Debian 13 does not); Orca then gets Alt+KP_Divide. By keycode
+# xdotool presses the key alone.
+kp_divide=$(x11 keycode KP_Divide)
+kp_add=$(x11 keycode KP_Add)
+
+# Orca will not start while pgrep finds another process named orca of the user's, anywhere on
+# the machine: another run of this test, or the user's own screen reader. The pgrep Orca finds
+# first on its PATH names only the Orcas of this test's session, which has its own D-Bus
+# session and X display.
+real_pgrep=$(command -v pgrep) || skip "pgrep is not installed"
+mkdir "$work/orca-bin"
+cat > "$work/orca-bin/pgrep" <<SCRIPT
+#!/bin/sh
+for found in \$('$real_pgrep' "\$@"); do
+    tr '\\0' '\\n' < /proc/\$found/environ 2>/dev/null |
+        grep -q -x -F 'LOTTERY_ORCA_SESSION=$work' && echo "\$found"
+done
+exit 0
+SCRIPT
+chmod +x "$work/orca-bin/pgrep"
+
+# Orca writes its debug log to a file in large blocks, but to a terminal line by line: it gets
+# a terminal of its own, which script(1) copies to the log as it goes.
+env "${orca_locale[@]}" PATH="$work/orca-bin:$PATH" script -q -f -c "echo \$\$ > '$work/orca.pid'; \
+    exec orca --debug-file /dev/tty > '$work/orca.out' 2>&1" "$log" > /dev/null < /dev/null &
+orca_terminal=$!
+# What Orca has sent to speech, one utterance a line: after line $1 of the log, up to line $2.
+# Orca 51 writes a long voice over the lines that follow, from the "{" on.
+spoken_after() {
+    sed -n "$(($1 + 1)),${2:-\$}p" "$log" | tr -d '\r' |
+        sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\( *{.*\| voice=.*\|None\)\?$/\1/p"
+}
+lines() { wc -l < "$log"; }
+# Waits up to $3 seconds for speech after line $1 that matches the extended regex $2.
+wait_for_speech() { wait_until "$3" spoken_matches "$1" "$2"; }
+spoken_matches() { spoken_after "$1" | tr '\n' ' ' | grep -q -E "$2"; }
+
+# Up once it speaks; gone when its terminal has ended.
+orca_up_or_gone() { spoken_matches 0 . || ! kill -0 "$orca_terminal" 2>/dev/null; }
 started_at=$(now)
-wait_for_speech 0 . 30 || skip "Orca said nothing within 30 s: $(head -c 2000 "$work/orca.out")"
+wait_until 60 orca_up_or_gone || true
+if ! spoken_matches 0 .; then
+    if kill -0 "$orca_terminal" 2>/dev/null; then
+        fail "Orca said nothing within 60 s: $(head -c 2000 "$work/orca.out")"
+    else
+        fail "Orca ended without a word: $(head -c 2000 "$work/orca.out")"
+    fi
+    exit 1
+fi
 orca_pid=$(cat "$work/orca.pid")
 echo "Orca is up after $(elapsed "$started_at" "$(now)") s"
 
@@ -143,23 +220,24 @@ grep -q -F "$link_text 링크" <<< "$link_spoken" ||
     fail "the link is not said as a link: $link_spoken"
 grep -q -x -F "$website_url" <<< "$link_spoken" && fail "the address is said twice: $link_spoken"
 
-# Each way of activating the link opens the website once: each waits for its opening, and the
-# count is checked again once Orca has said the next step.
+# Each way of activating the link opens the website once: each waits for an opening of its own,
+# and the count is checked again once Orca has said the next step.
 openings() { [ -e "$work/opened" ] && wc -l < "$work/opened" || echo 0; }
 test_openings() { [ "$(openings)" -ge "$1" ]; }
 activate() {
-    local name=$1 expected=$2
-    shift 2
+    local name=$1 before
+    shift
+    before=$(openings)
     step_start=$(lines)
     "$@" || fail "$name: $* failed"
-    wait_until 15 test_openings "$expected" ||
-        fail "$name: $(openings) openings of the website, not $expected"
+    wait_until 15 test_openings $((before + 1)) || fail "$name: the website was not opened"
     echo "# $name: $(spoken_after "$step_start" | sed "s/.*/'&'/" | tr '\n' ' ')"
 }
 # The way a focused link is activated from the keyboard: Orca passes Return on to the program.
-activate "Return on the link" 1 xdotool key Return
-# Orca's own command for a click on the focus: keypad slash.
-activate "Orca's left click (keypad slash)" 2 xdotool key KP_Divide
+activate "Return on the link" xdotool key Return
+# Orca's own command for a click on the focus: keypad slash. Orca 43 and 48 click the mouse in
+# the middle of the link; Orca 51 performs its press action instead.
+activate "Orca's left click (keypad slash)" xdotool key "$kp_divide"
 # The link's first action, which Orca performs for a braille display's routing key over it.
 first_action() {
     "$python" - "$link_text" <<'PY'
@@ -174,7 +252,7 @@ for app in pyatspi.Registry.getDesktop(0):
         action.doAction(0)
 PY
 }
-activate "the link's first action" 3 first_action
+activate "the link's first action" first_action
 step "Tab" "추첨 시작" 10 Tab
 [ "$(openings)" = 3 ] || fail "$(openings) openings for three activations of the link"
 step "Shift+Tab" "Morvane 찾기" 10 shift+Tab
@@ -200,7 +278,7 @@ on_finish=$(spoken_after "$draw_end" "$orca_keys")
 result=$(grep -o -E "$result_pattern" <<< "$on_finish" | head -n 1) || true
 
 # Orca's "speak entire window" (flat review): keypad plus twice.
-step "flat review of the window" "종료.*Morvane 찾기" 20 KP_Add KP_Add
+step "flat review of the window" "종료.*Morvane 찾기" 20 "$kp_add" "$kp_add"
 review=$(spoken_after "$step_start")
 jo_line=$(grep -x -E '[1-9] 조|조 [1-9]' <<< "$review") || fail "flat review has no group line"
 digit_line=$(grep -x -E '[0-9]( [0-9]){5}' <<< "$review") || fail "flat review has no digit line"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the program with author names that e-mail addresses and installer scripts treat as
 # special, a name with a double quote and one with a comma, packs each as a .deb, which lintian
-# must accept, with its contact as one quoted name, and as an NSIS installer. With the cross Qt
-# and Wine, the Windows installer of the name with the quote is installed under Wine, where the
-# installed program's publisher must be the name.
+# must accept, with its contact as one quoted name and its AppStream metainfo saying what the
+# settings say (the second build's addresses hold what XML escapes). With the cross Qt and Wine,
+# the Windows installer of the name with the quote is installed under Wine, where the installed
+# program's publisher must be the name.
 # Usage: tst_package_names.sh CMAKE CPACK GENERATOR SOURCE_DIR WORK_DIR
 set -euo pipefail
 
@@ -20,12 +21,16 @@ fail() {
     failures=$((failures + 1))
 }
 
+# check_name NAME CONTACT DIRECTORY [WEBSITE_URL REPOSITORY_URL]
 check_name() {
     local name=$1 contact=$2 build=$work/$3 deb
-    echo "# author_name: $name"
+    local website=${4:-https://morvane.example/}
+    local repository=${5:-https://git.morvane.example/pension-lottery}
+    echo "# author_name: $name, website_url: $website, repository_url: $repository"
     rm -rf "$build"
     "$cmake" -S "$source" -B "$build" -G "$generator" -DBUILD_TESTING=OFF "-Dauthor_name=$name" \
-        "-Dcontact_email=$email" >"$build.log" 2>&1 || { fail "configuring: $(cat "$build.log")"; return; }
+        "-Dcontact_email=$email" "-Dwebsite_url=$website" "-Drepository_url=$repository" \
+        >"$build.log" 2>&1 || { fail "configuring: $(cat "$build.log")"; return; }
     # Two compilers, as the test counts for two processors.
     "$cmake" --build "$build" --target pension-lottery --parallel 2 >"$build.log" 2>&1 ||
         { fail "building: $(tail -n 20 "$build.log")"; return; }
@@ -43,17 +48,15 @@ check_name() {
         fail "the changelog's trailer: $(gzip -dc "$doc/changelog.gz" | grep '^ -- ')"
     lintian --fail-on error,warning "$deb" >"$build.log" 2>&1 ||
         fail "lintian: $(grep -v '^running with root privileges is not recommended!$' "$build.log")"
+    local release_date
+    release_date=$(gzip -dc "$doc/changelog.gz" | sed -n 's/^ -- .*>  //p' | head -n 1)
+    python3 "$source/tests/metainfo.py" \
+        "$build/unpacked/usr/share/metainfo/org.morvane.PensionLottery.metainfo.xml" "$source" \
+        "$(dpkg-deb -f "$deb" Version)" "$(date -u -d "$release_date" +%F)" "$website" \
+        "$repository" "$name" >"$build.log" 2>&1 || fail "$(cat "$build.log")"
 
-    # The Linux program in an installer is of no use, but the script that makensis compiles is
-    # the one a Windows build writes, vendor and all.
-    if command -v makensis >/dev/null; then
-        "$cpack" --config "$build/CPackConfig.cmake" -G NSIS -B "$build/package" \
-            >"$build.log" 2>&1 || fail "cpack -G NSIS: $(tail -n 20 "$build.log")"
-        [ -n "$(find "$build/package" -maxdepth 1 -name 'pension-lottery-*.exe')" ] ||
-            fail "cpack -G NSIS made no installer"
-    else
-        echo "makensis missing: the NSIS installer is not made"
-    fi
+    # NSIS is run on the Windows build only (check_windows_installer): a Linux build's cpack -G
+    # NSIS compiles CMake's own installer script, not the program's.
 }
 
 # The Windows package of the name, installed silently under Wine; its publisher is read back from
@@ -89,7 +92,8 @@ check_windows_installer() {
 
 mkdir -p "$work"
 check_name '홍"길동' "\"홍\\\"길동\" <$email>" quote
-check_name 'Kim, Lee' "\"Kim, Lee\" <$email>" comma
+check_name 'Kim, Lee' "\"Kim, Lee\" <$email>" comma 'https://morvane.example/?a=1&b=<2>' \
+    'https://git.morvane.example/a&b/'
 check_windows_installer '홍"길동'
 
 [ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"

@@ -16,8 +16,8 @@ from polling import wait_until
 
 SKIPPED = 77
 KEY_TAB, KEY_SPACE = 15, 57
-# Qt 6.4's own title bar: 30 pixels high, its maximize button 18 pixels wide with its centre
-# 40 pixels left of the right edge.
+# Qt's own title bar (6.4, 6.8 and 6.11 alike): 30 pixels high, its maximize button 18 pixels
+# wide with its centre 40 pixels left of the right edge.
 TITLE_BAR_Y = 15
 MAXIMIZE_FROM_RIGHT = 40
 
@@ -167,10 +167,10 @@ class Program:
                        if not line.startswith("["))
 
     def maximize_requests(self):
-        return len(re.findall(r"xdg_toplevel@\d+\.set_maximized\(\)", self.protocol()))
+        return len(re.findall(r"xdg_toplevel[@#]\d+\.set_maximized\(\)", self.protocol()))
 
     def configured_sizes(self):
-        return re.findall(r"xdg_toplevel@\d+\.configure\((-?\d+), (-?\d+),", self.protocol())
+        return re.findall(r"xdg_toplevel[@#]\d+\.configure\((-?\d+), (-?\d+),", self.protocol())
 
     def wait_for_end(self, seconds):
         try:
@@ -205,7 +205,7 @@ if first.window.get("app_id") != "org.morvane.PensionLottery":
 if first.window.get("title") != "연금복권 추첨기":
     fail(f"title {first.window.get('title')}")
 for limit in ("min", "max"):
-    if not re.search(rf"xdg_toplevel@\d+\.set_{limit}_size\(600, 500\)", first.protocol()):
+    if not re.search(rf"xdg_toplevel[@#]\d+\.set_{limit}_size\(600, 500\)", first.protocol()):
         fail(f"no set_{limit}_size(600, 500)")
 
 def settled_content():
@@ -268,7 +268,7 @@ height = int(first.window["geometry"].split("x")[1])
 command(f"move {width - 1} {height - 1}")
 command("press")
 if not wait_until(lambda: first.ended() or
-                  re.search(r"xdg_toplevel@\d+\.resize\(", first.protocol()), 10):
+                  re.search(r"xdg_toplevel[@#]\d+\.resize\(", first.protocol()), 10):
     fail("pressing the frame's corner did not start a resize")
 command(f"move {width + 99} {height + 99}")
 if not wait_until(lambda: first.ended() or len(first.configured_sizes()) > len(sizes), 10):
@@ -276,6 +276,8 @@ if not wait_until(lambda: first.ended() or len(first.configured_sizes()) > len(s
 command("release")
 first.check_running("after dragging the corner")
 check_window(first, "after dragging the corner")
+if not wait_until(lambda: content("dragged") == initial, 10):
+    fail("after dragging the corner the window does not look as it did at start-up")
 print(f"configured while dragging: {first.configured_sizes()[len(sizes):]}")
 
 print("# the exit button ends the program", flush=True)

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Compiles the Windows code with MinGW-w64, as a Windows build of the program would: the entry
-# point and the window's guard against maximising (checked against this machine's Qt headers,
-# standing in for a Windows kit's), the resource script that puts the icon into the executable,
-# and windows_probe.exe, which tst_wine.sh runs under Wine: the website opener, the pauses, the
-# generator's seeding, the website timer and the end of the process; and windows_window.exe,
-# with which the tests of the Windows packages look at the program's window from the Windows
-# side, and windows_slow_browser.exe, a browser that takes 2 s to come up.
-# Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS (joined with ':')
+# point and the window's guard against maximising (checked against the cross Qt's headers, or
+# where it is not built, against this machine's Qt headers if they hold Qt's Windows header),
+# the resource script that puts the icon into the executable, and windows_probe.exe, which
+# tst_wine.sh runs under Wine: the website opener, the pauses, the generator's seeding, the
+# website timer and the end of the process; and windows_window.exe, with which the tests of the
+# Windows packages look at the program's window from the Windows side, and
+# windows_slow_browser.exe, a browser that takes 2 s to come up.
+# Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS (this machine's, joined by :)
 set -euo pipefail
 
 source=$1
@@ -24,11 +25,26 @@ rm -f "$output/windows_probe.exe" "$output/windows_window.exe" "$output/windows_
 flags=(-std=c++20 -O1 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -Werror
        -DQT_DISABLE_DEPRECATED_BEFORE=0x060400 -I"$source/src")
 
+# On Windows QWidget's headers include QtGui/qwindowdefs_win.h, which a Linux build of Qt 6.8
+# does not install (6.4 did): the cross Qt's headers are those of a Windows build.
+if qt=$("$source/scripts/windows-qt" --check); then
+    qt_includes=("$qt/include" "$qt/include/QtCore" "$qt/include/QtGui" "$qt/include/QtWidgets")
+fi
 qt_flags=()
-for directory in "${qt_includes[@]}"; do qt_flags+=(-isystem "$directory"); done
-for file in main windows_fixed_size; do
-    "$cxx" "${flags[@]}" "${qt_flags[@]}" -fsyntax-only "$source/src/$file.cpp"
+windows_header=
+for directory in "${qt_includes[@]}"; do
+    qt_flags+=(-isystem "$directory")
+    [ ! -f "$directory/QtGui/qwindowdefs_win.h" ] || windows_header=$directory
 done
+if [ -n "$windows_header" ]; then
+    echo "# the entry point and the guard against maximising, with Qt's headers in $windows_header"
+    for file in main windows_fixed_size; do
+        "$cxx" "${flags[@]}" "${qt_flags[@]}" -fsyntax-only "$source/src/$file.cpp"
+    done
+else
+    echo "# not compiled: the entry point and the guard against maximising; this machine's Qt has"
+    echo "# no QtGui/qwindowdefs_win.h, and the cross Qt is not built (scripts/windows-qt)"
+fi
 
 # Two compilers at a time: the test counts for two processors (tests/CMakeLists.txt).
 objects=()
@@ -56,7 +72,10 @@ cmake -D "output=$work" -D "source=$source" -D "author_name=$author" \
 grep -q '\.rsrc' "$work/sections" || { echo "FAIL: the icon made no resources"; exit 1; }
 echo 'int main() { return 0; }' > "$work/empty.cpp"
 "$cxx" "$work/empty.cpp" "$work/icon.o" -o "$work/resources.exe"
-read_back=$(python3 - "$source/tests" "$work/resources.exe" <<'PYTHON'
+# The system's Python, which has Debian's python3-pefile, not whichever python3 comes first on PATH.
+python=python3
+[ ! -x /usr/bin/python3 ] || python=/usr/bin/python3
+read_back=$("$python" - "$source/tests" "$work/resources.exe" <<'PYTHON'
 import sys
 sys.path.insert(0, sys.argv[1])
 import pe_resources

@@ -52,13 +52,14 @@ with zipfile.ZipFile(package) as archive:
     notices = member("NOTICES.txt").decode("utf-8") if top + "NOTICES.txt" in names else ""
     notices = notices.replace("\r\n", "\n")
 
-    # Strings that each bundled library puts into its DLL, and how the notices name it.
+    # Strings that each bundled library puts into its DLL (patterns: zlib's names its
+    # version), and how the notices name it.
     bundled = [
-        ("Qt6Core.dll", "zlib", b"deflate 1.2.13 Copyright"),
-        ("Qt6Core.dll", "PCRE2", b"PCRE2 does not support"),
-        ("Qt6Gui.dll", "libpng", b"libpng version"),
-        ("Qt6Gui.dll", "FreeType", b"FREETYPE_PROPERTIES"),
-        ("Qt6Gui.dll", "HarfBuzz", b"HB_SHAPER_LIST"),
+        ("Qt6Core.dll", "zlib", rb"deflate [0-9.]+ Copyright"),
+        ("Qt6Core.dll", "PCRE2", rb"PCRE2 does not support"),
+        ("Qt6Gui.dll", "libpng", rb"libpng version"),
+        ("Qt6Gui.dll", "FreeType", rb"FREETYPE_PROPERTIES"),
+        ("Qt6Gui.dll", "HarfBuzz", rb"HB_SHAPER_LIST"),
     ]
     # Part 2 of the notices, then each DLL's piece of it, from its "NAME holds:" line on.
     headings = list(re.finditer(r"^\d+\. .*\n=+$", notices, re.M))
@@ -68,11 +69,11 @@ with zipfile.ZipFile(package) as archive:
                       flags=re.M)
     parts = dict(zip(pieces[1::2], pieces[2::2]))
     for dll in ("Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
-                "styles/qwindowsvistastyle.dll"):
+                "styles/qmodernwindowsstyle.dll"):
         if dll not in parts:
             fail(f"the notices have no part for {dll}")
     for dll, library, marker in bundled:
-        if marker not in member(dll):
+        if not re.search(marker, member(dll)):
             fail(f"{dll} no longer holds {marker!r}: this test's table is out of date")
         elif not re.search(rf"^-+\n{re.escape(library)}[ \n]", parts.get(dll, ""), re.M | re.I):
             fail(f"{library}, built into {dll}, is not named in its part of the notices")
@@ -81,7 +82,8 @@ with zipfile.ZipFile(package) as archive:
                  "GNU GENERAL PUBLIC LICENSE" + version_3,
                  "GCC RUNTIME LIBRARY EXCEPTION", "mingw-w64-libraries/winpthreads/*",
                  "Debian's source package qt6-base, version", "-xplatform win32-g++",
-                 "snapshot.debian.org/package/qt6-base/", licence.split("\n\n", 2)[2][:200]):
+                 "snapshot.debian.org/package/qt6-base/", "The build ran Qt's tools",
+                 licence.split("\n\n", 2)[2][:200]):
         if text not in notices:
             fail(f"the notices lack {text!r}")
     print(f"NOTICES.txt: {len(notices)} characters; "

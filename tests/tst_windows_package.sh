@@ -6,6 +6,8 @@
 #  - every DLL that a file of it imports is in the folder or is one of Windows' own;
 #  - the executable carries its icon; every binary is stripped, and the installer is a 64-bit
 #    program.
+# It also makes, for tst_wine_installer_upgrade.py, the installer of an older version (older/)
+# and a test build of this one that waits where it is asked to (paused/).
 # Usage: tst_windows_package.sh SOURCE_DIR BUILD_DIR [CMAKE_OPTION...]
 # Exits with 77 (skipped) when the cross Qt is not built (scripts/windows-qt builds it) or NSIS
 # is missing.
@@ -38,7 +40,7 @@ folder=$work/pension-lottery-$version-win64
 echo "zip: $(stat -c %s "$zip") bytes; installer: $(stat -c %s "$installer") bytes"
 
 expected=(pension-lottery.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll
-          styles/qwindowsvistastyle.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
+          styles/qmodernwindowsstyle.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
           LICENSE.txt NOTICES.txt)
 found=$(cd "$folder" && find . -type f | sed 's|^\./||' | sort -f | tr '\n' ' ')
 [ "$found" = "$(printf '%s\n' "${expected[@]}" | sort -f | tr '\n' ' ')" ] ||
@@ -77,6 +79,20 @@ grep -q 'RT_GROUP_ICON' "$work/resources" || fail "the executable carries no ico
 "$objdump" -f "$installer" | grep -q 'file format pei-x86-64' ||
     fail "the installer is not a 64-bit program: Wine here runs no other"
 "$objdump" -t "$installer" | grep -q 'no symbols' || fail "the installer is not stripped"
+
+# For the upgrade test (tst_wine_installer_upgrade.py): the installer of an older version, 0.9.0,
+# whose files differ from these and which ships one more, and a test build of this version's
+# installer, which waits at points of the install where tst_wine_installer_upgrade.py asks it to.
+rm -rf "$build/older" "$build/paused"
+pre_build="$source/tests/older_package.cmake;$source/cmake/nsis/ProgramFiles.cmake"
+cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$build/older" -D CPACK_PACKAGE_VERSION=0.9.0 \
+    -D CPACK_PL_VERSION_NUMBERS=0.9.0.0 -D CPACK_PACKAGE_FILE_NAME=pension-lottery-0.9.0-win64 \
+    -D "CPACK_PRE_BUILD_SCRIPTS=$pre_build" \
+    >"$work/older.log" 2>&1 || fail "the installer of 0.9.0: $(tail -n 20 "$work/older.log")"
+cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$build/paused" \
+    -D 'CPACK_PL_TEST_PAUSES=C:\installer-test' >"$work/paused.log" 2>&1 ||
+    fail "the installer that waits: $(tail -n 20 "$work/paused.log")"
+ls -l "$build"/older/*.exe "$build"/paused/*.exe || fail "the upgrade test's installers are missing"
 
 [ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit "$failures"

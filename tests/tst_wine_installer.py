@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Installs the Windows program with its installer under Wine, silently, as an administrator's
 script would: the program's folder, its Start-menu shortcut and its entry among the installed
-programs; starts the program from the shortcut and closes it; then uninstalls it silently and
-checks that nothing of it is left.
+programs; starts the program from the shortcut and closes it; then uninstalls it silently with
+the entry's QuietUninstallString, which must end only once nothing of it is left, with status 0.
 
 Usage: tst_wine_installer.py INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR
 Exits 77 (skipped) when Wine or the packages cannot run here.
@@ -10,6 +10,7 @@ Exits 77 (skipped) when Wine or the packages cannot run here.
 import os
 import subprocess
 import sys
+import re
 import time
 import zipfile
 
@@ -61,6 +62,7 @@ def without_caret(window):
 
 
 began = time.monotonic()
+began_at = time.time()
 wine = ws.Wine(work)
 try:
     drive = wine.windows_path("")
@@ -109,6 +111,14 @@ try:
                 if not reads(page[1], phrase):
                     fail(f"the welcome page lacks '{phrase}': it reads {page[1]}")
             check_name(page[0], "welcome")
+        # The wizard's bottom line names the program and its version, not the tool that made
+        # the installer (as Windows has them: the line is too faint for Tesseract).
+        version = os.path.basename(installer).split("-")[2]
+        texts = [text.strip() for text in
+                 wine.run(window_tool, f"{ws.TITLE} Setup", "texts").stdout.splitlines()]
+        print(f"the wizard's texts: {texts}", flush=True)
+        if f"{ws.TITLE} {version}" not in texts or any("Nullsoft" in text for text in texts):
+            fail(f"the wizard's bottom line is not '{ws.TITLE} {version}': {texts}")
         # Enter presses Next on the welcome page.
         subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
                        stderr=subprocess.DEVNULL)
@@ -144,11 +154,12 @@ try:
         expected = {name[len(top):] for name in archive.namelist() if not name.endswith("/")}
     installed = files_under(folder) if os.path.isdir(folder) else set()
     print(f"installed: {sorted(installed)}", flush=True)
-    if installed != expected | {"Uninstall.exe"}:
+    if installed != expected | {"Uninstall.exe", "Uninstall-core.exe", "installed-files.txt"}:
         fail(f"the installed folder differs from the zip's by {sorted(installed ^ expected)}")
     shortcuts = sorted(os.listdir(menu)) if os.path.isdir(menu) else []
     print(f"Start menu: {shortcuts}", flush=True)
-    if shortcuts != sorted([f"{ws.TITLE}.lnk", "Uninstall.lnk"]):
+    # The program only: Windows' list of installed programs uninstalls it.
+    if shortcuts != [f"{ws.TITLE}.lnk"]:
         fail(f"the Start menu holds {shortcuts}")
     shortcut = os.path.join(menu, f"{ws.TITLE}.lnk")
     if os.path.exists(shortcut):
@@ -160,6 +171,15 @@ try:
                   r'"UninstallString"="\"C:\\Program Files\\pension-lottery\\Uninstall.exe\""'):
         if value not in entry:
             fail(f"the entry among the installed programs lacks {value}: {entry}")
+    # The day of the install, as Windows' list of installed programs reads it.
+    installed_on = re.search(r'^"InstallDate"="(\d{8})"$', entry, re.M)
+    days = {time.strftime("%Y%m%d", time.localtime(moment))
+            for moment in (began_at, time.time())}
+    if not installed_on or installed_on.group(1) not in days:
+        fail(f"the entry's InstallDate is not the day of the install, one of {sorted(days)}")
+    quiet = re.search(r'^"QuietUninstallString"="\\"(.*)\\" (.*)"$', entry, re.M)
+    if not quiet:
+        fail(f"the entry has no QuietUninstallString of a quoted program and its options: {entry}")
 
     print("# the shortcut starts the program; the close box ends it with status 0", flush=True)
     started = wine.start("start", "/wait", "/unix", shortcut)
@@ -182,14 +202,19 @@ try:
     if not ws.wait_until(lambda: not wine.processes("pension-lottery.exe"), 30, 0.2):
         fail("the program's process stayed after its end")
 
-    print("# a silent uninstall leaves nothing", flush=True)
-    result = wine.run(os.path.join(folder, "Uninstall.exe"), "/S", timeout=60)
-    if result.returncode != 0:
-        fail(f"the uninstaller ended with {result.returncode}")
-    # It has copied itself to the temporary folder (~nsu.tmp) and runs from there, so it
-    # returns at once: wait for the copy to end.
-    if not ws.wait_until(lambda: not wine.processes("~nsu") and own_files() == before, 60, 0.2):
-        fail(f"after uninstalling, left: {sorted(own_files() - before)}")
+    print("# the entry's QuietUninstallString ends with status 0 once nothing is left",
+          flush=True)
+    if quiet:
+        program = quiet.group(1).replace("\\\\", "\\")
+        uninstall_began = time.monotonic()
+        status = wine.status(program, *quiet.group(2).split())
+        print(f"{program} {quiet.group(2)}: status {status} after "
+              f"{time.monotonic() - uninstall_began:.2f} s", flush=True)
+        if status != 0:
+            fail(f"the uninstaller ended with {status}")
+        # Checked at once: the uninstall has ended when the uninstaller does.
+        if own_files() != before:
+            fail(f"when the uninstaller ended, it had left {sorted(own_files() - before)}")
     for key in (ws.UNINSTALL_KEY, r"HKLM\Software\Morvane\pension-lottery"):
         if wine.run("reg", "query", key).returncode == 0:
             fail(f"after uninstalling, the registry keeps {key}")

@@ -11,9 +11,17 @@
  *   N key CODE         a press and release of the evdev key CODE
  *   N close            the compositor asks the window to close, as a task bar does
  *   N content FILE     the window's whole surface as a binary PPM in FILE (needs pixman)
+ *
+ * A press waits, and its answer with it, until the pointer's focus is the window: weston 16 finds
+ * the view under a moved pointer only at its next repaint, and a press without a focus ends it.
  */
 #define _GNU_SOURCE
+#include <libweston/version.h>
+#if WESTON_VERSION_MAJOR >= 11
+#include <libweston/desktop.h>
+#else
 #include <libweston-desktop/libweston-desktop.h>
+#endif
 #include <libweston/libweston.h>
 
 #include <errno.h>
@@ -24,18 +32,30 @@
 #include <time.h>
 #include <unistd.h>
 
-/* Exported by libweston 10 for its input backends, declared only in its private headers. */
+/* Exported by libweston for its input backends, declared only in its private headers; weston 12
+ * gave the pointer's place a type of its own and weston 16 made each input an event. */
 void weston_seat_init(struct weston_seat *seat, struct weston_compositor *compositor,
                       const char *seat_name);
 int weston_seat_init_pointer(struct weston_seat *seat);
 int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keymap);
+void notify_pointer_frame(struct weston_seat *seat);
+#if WESTON_VERSION_MAJOR >= 16
+void notify_motion(const struct weston_pointer_motion_event *event);
+void notify_button(const struct weston_pointer_button_event *event);
+void notify_key(const struct weston_key_event *event);
+#else
+#if WESTON_VERSION_MAJOR >= 12
+void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time,
+                            struct weston_coord_global position);
+#else
 void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time, double x,
                             double y);
+#endif
 void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
                    enum wl_pointer_button_state state);
-void notify_pointer_frame(struct weston_seat *seat);
 void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key,
                 enum wl_keyboard_key_state state, enum weston_key_state_update update_state);
+#endif
 
 enum
 {
@@ -51,6 +71,12 @@ struct driver
     size_t pending_length;
     FILE *reply;
     pid_t pid;
+    /* The presses waiting for the pointer's focus: of command `pending_number`, `pending_clicks`
+     * clicks or, when it is 0, one press of the button. */
+    struct wl_event_source *timer;
+    long pending_number;
+    int pending_clicks;
+    int pending_tries;
 };
 
 static pid_t client_pid(struct weston_surface *surface)
@@ -102,31 +128,99 @@ static void button(struct driver *driver, enum wl_pointer_button_state state)
 {
     struct timespec now;
     weston_compositor_get_time(&now);
+#if WESTON_VERSION_MAJOR >= 16
+    struct weston_pointer_button_event event;
+    weston_pointer_button_event_init(&event, &now, &driver->seat, button_left, state);
+    notify_button(&event);
+#else
     notify_button(&driver->seat, &now, button_left, state);
+#endif
     notify_pointer_frame(&driver->seat);
 }
 
-/* Moves the pointer to X,Y of the window's geometry; then presses and releases its left button
- * `clicks` times. */
-static int point_at(struct driver *driver, double x, double y, int clicks)
+static void press_key(struct driver *driver, uint32_t key, enum wl_keyboard_key_state state)
+{
+    struct timespec now;
+    weston_compositor_get_time(&now);
+#if WESTON_VERSION_MAJOR >= 16
+    struct weston_key_event event;
+    weston_key_event_init(&event, &now, &driver->seat, key, state, STATE_UPDATE_AUTOMATIC);
+    notify_key(&event);
+#else
+    notify_key(&driver->seat, &now, key, state, STATE_UPDATE_AUTOMATIC);
+#endif
+}
+
+/* Moves the pointer to X,Y of the window's geometry. */
+static int point_at(struct driver *driver, double x, double y)
 {
     struct weston_desktop_surface *window = NULL;
     struct weston_view *view = window_view(driver, &window);
     if (!view)
         return -1;
     const struct weston_geometry geometry = weston_desktop_surface_get_geometry(window);
+    struct timespec now;
+    weston_compositor_get_time(&now);
+#if WESTON_VERSION_MAJOR >= 12
+    const struct weston_coord_global position = weston_coord_surface_to_global(
+        view, weston_coord_surface(geometry.x + x, geometry.y + y, view->surface));
+#if WESTON_VERSION_MAJOR >= 16
+    struct weston_pointer_motion_event event;
+    weston_pointer_motion_event_init(&event, &now, &driver->seat, WESTON_POINTER_MOTION_ABS,
+                                     &position, NULL, NULL);
+    notify_motion(&event);
+#else
+    notify_motion_absolute(&driver->seat, &now, position);
+#endif
+#else
     float global_x, global_y;
     weston_view_to_global_float(view, (float)(geometry.x + x), (float)(geometry.y + y), &global_x,
                                 &global_y);
-    struct timespec now;
-    weston_compositor_get_time(&now);
     notify_motion_absolute(&driver->seat, &now, global_x, global_y);
+#endif
     notify_pointer_frame(&driver->seat);
-    for (int click = 0; click < clicks; ++click) {
-        button(driver, WL_POINTER_BUTTON_STATE_PRESSED);
-        button(driver, WL_POINTER_BUTTON_STATE_RELEASED);
-    }
     return 0;
+}
+
+enum
+{
+    focus_wait_ms = 5,
+    focus_tries = 400
+};
+
+/* Presses once the pointer's focus is the window, and answers the command. */
+static int press_when_focused(void *data)
+{
+    struct driver *driver = data;
+    struct weston_desktop_surface *window = NULL;
+    struct weston_view *view = window_view(driver, &window);
+    struct weston_pointer *pointer = weston_seat_get_pointer(&driver->seat);
+    if (view && pointer->focus != view && ++driver->pending_tries < focus_tries) {
+        weston_compositor_schedule_repaint(driver->compositor);
+        wl_event_source_timer_update(driver->timer, focus_wait_ms);
+        return 0;
+    }
+    int result = -1;
+    if (view && pointer->focus == view) {
+        if (driver->pending_clicks == 0)
+            button(driver, WL_POINTER_BUTTON_STATE_PRESSED);
+        for (int click = 0; click < driver->pending_clicks; ++click) {
+            button(driver, WL_POINTER_BUTTON_STATE_PRESSED);
+            button(driver, WL_POINTER_BUTTON_STATE_RELEASED);
+        }
+        result = 0;
+    }
+    fprintf(driver->reply, "%ld %s\n", driver->pending_number, result == 0 ? "ok" : "failed");
+    fflush(driver->reply);
+    return 0;
+}
+
+static void press_later(struct driver *driver, long number, int clicks)
+{
+    driver->pending_number = number;
+    driver->pending_clicks = clicks;
+    driver->pending_tries = 0;
+    press_when_focused(driver);
 }
 
 static int save_content(struct driver *driver, const char *path)
@@ -173,26 +267,23 @@ static void run_command(struct driver *driver, char *line)
         answer_window(driver, number);
         fflush(driver->reply);
         return;
-    } else if (strcmp(command, "click") == 0 && sscanf(word_end, "%*s %lf %lf", &x, &y) == 2) {
-        result = point_at(driver, x, y, 1);
-    } else if (strcmp(command, "double-click") == 0 &&
+    } else if ((strcmp(command, "click") == 0 || strcmp(command, "double-click") == 0) &&
                sscanf(word_end, "%*s %lf %lf", &x, &y) == 2) {
-        result = point_at(driver, x, y, 2);
+        if (point_at(driver, x, y) == 0) {
+            press_later(driver, number, strcmp(command, "click") == 0 ? 1 : 2);
+            return;
+        }
     } else if (strcmp(command, "move") == 0 && sscanf(word_end, "%*s %lf %lf", &x, &y) == 2) {
-        result = point_at(driver, x, y, 0);
+        result = point_at(driver, x, y);
     } else if (strcmp(command, "press") == 0) {
-        button(driver, WL_POINTER_BUTTON_STATE_PRESSED);
-        result = 0;
+        press_later(driver, number, 0);
+        return;
     } else if (strcmp(command, "release") == 0) {
         button(driver, WL_POINTER_BUTTON_STATE_RELEASED);
         result = 0;
     } else if (strcmp(command, "key") == 0 && sscanf(word_end, "%*s %lf", &x) == 1) {
-        struct timespec now;
-        weston_compositor_get_time(&now);
-        notify_key(&driver->seat, &now, (uint32_t)x, WL_KEYBOARD_KEY_STATE_PRESSED,
-                   STATE_UPDATE_AUTOMATIC);
-        notify_key(&driver->seat, &now, (uint32_t)x, WL_KEYBOARD_KEY_STATE_RELEASED,
-                   STATE_UPDATE_AUTOMATIC);
+        press_key(driver, (uint32_t)x, WL_KEYBOARD_KEY_STATE_PRESSED);
+        press_key(driver, (uint32_t)x, WL_KEYBOARD_KEY_STATE_RELEASED);
         result = 0;
     } else if (strcmp(command, "close") == 0) {
         struct weston_desktop_surface *window = NULL;
@@ -260,7 +351,8 @@ WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, c
     weston_seat_init(&driver->seat, compositor, "driver");
     weston_seat_init_pointer(&driver->seat);
     weston_seat_init_keyboard(&driver->seat, NULL);
-    wl_event_loop_add_fd(wl_display_get_event_loop(compositor->wl_display), driver->fifo,
-                         WL_EVENT_READABLE, read_commands, driver);
+    struct wl_event_loop *loop = wl_display_get_event_loop(compositor->wl_display);
+    driver->timer = wl_event_loop_add_timer(loop, press_when_focused, driver);
+    wl_event_loop_add_fd(loop, driver->fifo, WL_EVENT_READABLE, read_commands, driver);
     return 0;
 }

@@ -21,11 +21,14 @@
 //                                 the rectangle it kept hold at that DPI, then prints as style
 //                                 does
 //   windows_window TITLE close    asks the window to close as its close box does
+//   windows_window TITLE texts    prints the text of each of its controls, a line each, in
+//                                 UTF-8
 // Exits with 1 when no such window is shown.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -111,6 +114,18 @@ bool tell_dpi(HWND window, UINT dpi)
     return told;
 }
 
+BOOL CALLBACK print_text(HWND control, LPARAM /*unused*/)
+{
+    wchar_t text[512];
+    const int length = GetWindowTextW(control, text, static_cast<int>(std::size(text)));
+    char utf8[4 * std::size(text)];
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, utf8,
+                                          static_cast<int>(sizeof utf8), nullptr, nullptr);
+    if (bytes > 0)
+        std::printf("%.*s\n", bytes, utf8);
+    return TRUE;
+}
+
 } // namespace
 
 // wmain: main's arguments come in the ANSI code page, which has no Hangul.
@@ -119,11 +134,11 @@ int wmain(int argc, wchar_t *argv[])
     const std::wstring_view action = argc >= 3 ? argv[2] : L"";
     const bool known =
         (argc == 3 && (action == L"style" || action == L"maximize" || action == L"show-maximized" ||
-                       action == L"minimize" || action == L"close")) ||
+                       action == L"minimize" || action == L"close" || action == L"texts")) ||
         (argc == 4 && action == L"dpi") || (argc == 5 && action == L"resize");
     if (!known) {
         std::fprintf(stderr, "usage: windows_window TITLE style | maximize | show-maximized | "
-                             "resize WIDTH HEIGHT | minimize | dpi DPI | close\n");
+                             "resize WIDTH HEIGHT | minimize | dpi DPI | close | texts\n");
         return EXIT_FAILURE;
     }
     // Else Wine 10, as Windows does, shows this program every size and position scaled to
@@ -136,6 +151,10 @@ int wmain(int argc, wchar_t *argv[])
     }
     if (action == L"close") {
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return EXIT_SUCCESS;
+    }
+    if (action == L"texts") {
+        EnumChildWindows(window, print_text, 0);
         return EXIT_SUCCESS;
     }
     // Each returns once the window has handled what it asks.

@@ -131,6 +131,13 @@ class Wine:
                               stdin=subprocess.DEVNULL, capture_output=True, text=True,
                               errors="replace")
 
+    def status(self, *arguments, timeout=60):
+        """The status of a run that ends when the program does: its output goes to no pipe, which
+        a Windows program that it starts would inherit and hold open after it ended."""
+        return subprocess.run([self.wine, *arguments], env=self.environment, timeout=timeout,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode
+
     def start(self, *arguments):
         return subprocess.Popen([self.wine, *arguments], env=self.environment,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

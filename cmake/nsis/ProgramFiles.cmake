@@ -1,5 +1,6 @@
 # Run by CPack once it has staged the program's folder: lists its files and folders for the
-# installer (NSIS.template.in), which checks that each can be replaced and removes each.
+# installer (NSIS.template.in), which stages each, checks that each can be replaced, writes the
+# list into the installed folder and removes each. Each macro takes the macro to apply to a name.
 if(NOT CPACK_GENERATOR STREQUAL "NSIS")
     return()
 endif()
@@ -14,10 +15,11 @@ foreach(file IN LISTS files)
     string(REPLACE "/" "\\" file "${file}")
     string(APPEND text "    !insertmacro \${MACRO} \"${file}\"\n")
 endforeach()
-string(APPEND text "!macroend\n!macro PROGRAM_FOLDERS\n")
+string(APPEND text "!macroend\n!macro PROGRAM_FOLDERS MACRO\n")
 foreach(folder IN LISTS folders)
     string(REPLACE "/" "\\" folder "${folder}")
-    string(APPEND text "    RMDir \"$INSTDIR\\${folder}\"\n")
+    string(APPEND text "    !insertmacro \${MACRO} \"${folder}\"\n")
 endforeach()
 string(APPEND text "!macroend\n")
 file(WRITE ${CPACK_TOPLEVEL_DIRECTORY}/program-files.nsh "${text}")
+
