@@ -31,6 +31,19 @@ PAUSED = os.path.join(os.path.dirname(installer), "paused", os.path.basename(ins
 OWN = {"Uninstall.exe", "Uninstall-core.exe", "installed-files.txt"}
 
 
+
+def ended(process, seconds, what):
+    """The status with which PROCESS ends within SECONDS; None, with a failure, when it does not,
+    and then it is ended."""
+    try:
+        status = process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail(f"{what} did not end")
+        return None
+    print(f"{what} ended with status {status}", flush=True)
+    return status
+
 def files_under(root):
     found = {}
     for folder, _, names in os.walk(root):
@@ -173,14 +186,9 @@ def upgrade_from_older():
             fail(f"the test build of the installer never reached '{point}'")
         program = start_program(folder)
         go_on(point)
-        try:
-            status = upgrade.wait(120)
-            print(f"installer status {status}", flush=True)
-            if status != 2:
-                fail(f"the upgrade during which the program started ended with {status}")
-        except subprocess.TimeoutExpired:
-            upgrade.kill()
-            fail("the upgrade during which the program started did not end")
+        status = ended(upgrade, 120, "the upgrade during which the program started")
+        if status not in (None, 2):
+            fail(f"the upgrade during which the program started ended with {status}")
         whole(older, entry, f"the program started while the silent upgrade was {point}")
         close_program(program)
 
@@ -318,14 +326,9 @@ try:
     # By hand it asks to close the program first; Cancel leaves it all.
     by_hand = wine.start(os.path.join(folder, "Uninstall.exe"))
     cancel_close_question("uninstaller", ws.find_window(f"{ws.TITLE} Uninstall"))
-    try:
-        status = by_hand.wait(30)
-        print(f"uninstaller by hand, cancelled: status {status}", flush=True)
-        if status != 2:
-            fail(f"the uninstaller by hand, cancelled, ended with status {status}")
-    except subprocess.TimeoutExpired:
-        by_hand.kill()
-        fail("the uninstaller by hand did not end on Cancel")
+    status = ended(by_hand, 30, "the uninstaller by hand, cancelled,")
+    if status not in (None, 2):
+        fail(f"the uninstaller by hand, cancelled, ended with status {status}")
     if files_under(folder) != before or wine.uninstall_entry() != entry_before:
         fail("an uninstall by hand, cancelled, removed part of the program")
     menu = wine.windows_path(f"ProgramData/Microsoft/Windows/Start Menu/Programs/{ws.TITLE}")
