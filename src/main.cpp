@@ -1,6 +1,7 @@
 #include "accessible_interfaces.h"
 #include "lottery_simulator.h"
 #include "platform.h"
+#include "website_timer.h"
 
 #include <QApplication>
 
@@ -18,9 +19,10 @@ int main(int argc, char *argv[])
         LotterySimulator simulator;
         simulator.run();
     }
-    // The window is gone. A website timer of a finished draw still opens the site before the
-    // process ends, without destroying static objects that sleeping draw workers might reach,
-    // nor the application: Qt 6.4's Wayland client can hang for good as it disconnects, its
-    // event thread waiting in wl_display_read_events for a reader that has gone.
+    // The window is gone. A website timer of a finished draw still opens the site; then the
+    // process ends without destroying static objects that sleeping draw workers might reach, nor
+    // the application: Qt 6.4's Wayland client can hang for good as it disconnects, its event
+    // thread waiting in wl_display_read_events for a reader that has gone.
+    wait_for_website_timers();
     end_process(EXIT_SUCCESS);
 }

@@ -5,23 +5,34 @@
 
 #include <utility>
 
+namespace {
+
+// Never destroyed: a timer may fire while static objects are being torn down.
+PendingWork &pending()
+{
+    static auto *timers = new PendingWork;
+    return *timers;
+}
+
+} // namespace
+
 void start_website_timer(std::chrono::milliseconds delay, std::function<void()> open_website,
                          const ThreadStarter &start_thread)
 {
     // Counted before the thread exists, so that the end of the process cannot miss a timer
     // that has started but not yet fired.
-    work_before_end().add();
+    pending().add();
     const bool started =
         try_start_thread(start_thread, [delay, open_website = std::move(open_website)] {
             pause_thread(delay);
             open_website();
-            work_before_end().done();
+            pending().done();
         });
     if (!started)
-        work_before_end().done();
+        pending().done();
 }
 
 void wait_for_website_timers()
 {
-    work_before_end().wait_until_done();
+    pending().wait_until_done();
 }
