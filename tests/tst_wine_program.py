@@ -102,10 +102,13 @@ try:
                             "click", "1"], check=True)
 
         def result(self, shot):
-            """The seven boxes as Tesseract reads them: the group, then the six digits."""
-            pieces = [(shot, box, white_ink) for box in self.jo + self.digits]
-            return ws.read_text(pieces, wine.work, "eng", characters="0123456789",
-                                height=self.digits[0][3] - self.digits[0][1] + 1).replace(" ", "")
+            """The seven boxes as Tesseract reads them, each on its own (read side by side, some
+            pairs of digits came out as three): the group, then the six digits."""
+            height = self.digits[0][3] - self.digits[0][1] + 1
+            return "".join(ws.read_text([(shot, box, white_ink)], wine.work, "eng",
+                                        characters="0123456789", height=height,
+                                        one_character=True).replace(" ", "")
+                           for box in self.jo + self.digits)
 
         def boxes_pixels(self, shot):
             return [shot.region(box) for box in self.jo + self.digits]

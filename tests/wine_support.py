@@ -336,7 +336,8 @@ def luminance(pixel):
     return (pixel[0] * 299 + pixel[1] * 587 + pixel[2] * 114) // 1000
 
 
-def read_text(pieces, work, language, single_line=True, characters=None, scale=1, height=None):
+def read_text(pieces, work, language, single_line=True, characters=None, scale=1, height=None,
+              one_character=False):
     """What Tesseract reads in PIECES, a list of (screenshot, box, shade) laid side by side:
     shade(pixel) gives the grey, 0 for ink. Each piece is scaled by SCALE, or to HEIGHT."""
     names = []
@@ -350,7 +351,8 @@ def read_text(pieces, work, language, single_line=True, characters=None, scale=1
     size = f"x{height}" if height else f"{scale * 100}%"
     subprocess.run(["convert", *names, "-scale", size, "-bordercolor", "white", "-border", "20",
                     "+append", image], check=True)
-    command = ["tesseract", image, "-", "-l", language, "--psm", "7" if single_line else "6"]
+    mode = "10" if one_character else "7" if single_line else "6"
+    command = ["tesseract", image, "-", "-l", language, "--psm", mode]
     if characters:
         command += ["-c", f"tessedit_char_whitelist={characters}"]
     result = subprocess.run(command, capture_output=True, text=True)
