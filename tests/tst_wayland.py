@@ -274,6 +274,9 @@ command(f"move {width + 99} {height + 99}")
 if not wait_until(lambda: first.ended() or len(first.configured_sizes()) > len(sizes), 10):
     fail("weston did not configure the resized window")
 command("release")
+# Qt 6.8 and 6.11 draw the configured size once before the program gives the fixed size back.
+wait_until(lambda: first.ended() or
+           (window() or {}).get("geometry") == first.window["geometry"], 10)
 first.check_running("after dragging the corner")
 check_window(first, "after dragging the corner")
 if not wait_until(lambda: content("dragged") == initial, 10):
