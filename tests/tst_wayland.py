@@ -179,7 +179,7 @@ class Program:
         for line in self.protocol().splitlines():
             if match := re.search(r"xdg_toplevel[@#]\d+\.configure\((-?\d+), (-?\d+),", line):
                 size = match.groups()
-            elif match := re.search(r"\] \{[^}]*\} xdg_surface[@#]\d+\.configure\((\d+)\)", line):
+            elif match := re.search(r"xdg_surface[@#]\d+\.configure\((\d+)\)", line):
                 sizes[match[1]] = size
             elif match := re.search(r"xdg_surface[@#]\d+\.ack_configure\((\d+)\)", line):
                 acked.append(sizes.get(match[1]))
