@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #if PENSION_LOTTERY_WAYLAND
+#include <QtGui/qguiapplication_platform.h>
 #include <dlfcn.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client-core.h>
@@ -55,6 +56,9 @@ struct WaylandClient
 {
     decltype(&wl_proxy_marshal_flags) marshal_flags = nullptr;
     decltype(&wl_proxy_get_version) get_version = nullptr;
+    decltype(&wl_display_create_queue) create_queue = nullptr;
+    decltype(&wl_display_roundtrip_queue) roundtrip_queue = nullptr;
+    decltype(&wl_event_queue_destroy) queue_destroy = nullptr;
 };
 
 WaylandClient wayland_client()
@@ -66,7 +70,13 @@ WaylandClient wayland_client()
     return {
         reinterpret_cast<decltype(&wl_proxy_marshal_flags)>(
             dlsym(library, "wl_proxy_marshal_flags")),
-        reinterpret_cast<decltype(&wl_proxy_get_version)>(dlsym(library, "wl_proxy_get_version"))};
+        reinterpret_cast<decltype(&wl_proxy_get_version)>(dlsym(library, "wl_proxy_get_version")),
+        reinterpret_cast<decltype(&wl_display_create_queue)>(
+            dlsym(library, "wl_display_create_queue")),
+        reinterpret_cast<decltype(&wl_display_roundtrip_queue)>(
+            dlsym(library, "wl_display_roundtrip_queue")),
+        reinterpret_cast<decltype(&wl_event_queue_destroy)>(
+            dlsym(library, "wl_event_queue_destroy"))};
 }
 
 // Qt has just sent set_maximized, as its title bar (6.4, 6.8 and 6.11 alike) offers to maximize
@@ -85,12 +95,37 @@ void unmaximize(const WaylandClient &client, QWindow *window)
     client.marshal_flags(toplevel, xdg_toplevel_unset_maximized, nullptr,
                          client.get_version(toplevel), 0);
     window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
+    // Qt's thread for frame callbacks flushes the connection after each of its events, at times
+    // between the two requests: weston then sends a maximized configure before the normal one.
+    // Were Qt to apply the first alone it would show the window maximized, then commit the fixed
+    // size before acking the second, which weston takes for a protocol error. Waiting here until
+    // weston has answered both (a second round trip follows the configure weston sends when
+    // idle) lets Qt see both at once and apply the last one only, as xdg-shell allows.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    wl_display *display =
+        qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>()->display();
+#else
+    // Qt 6.4 has no public interface to the display.
+    auto *display = static_cast<wl_display *>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(
+            QByteArrayLiteral("wl_display")));
+#endif
+    if (display == nullptr)
+        return;
+    wl_event_queue *queue = client.create_queue(display);
+    if (queue == nullptr)
+        return;
+    if (client.roundtrip_queue(display, queue) >= 0)
+        client.roundtrip_queue(display, queue);
+    client.queue_destroy(queue);
 }
 
 void take_back_maximize(QWindow *window)
 {
     const WaylandClient client = wayland_client();
-    if (client.marshal_flags == nullptr || client.get_version == nullptr)
+    if (client.marshal_flags == nullptr || client.get_version == nullptr ||
+        client.create_queue == nullptr || client.roundtrip_queue == nullptr ||
+        client.queue_destroy == nullptr)
         return;
     QObject::connect(window, &QWindow::windowStateChanged, window,
                      [client, window](Qt::WindowState state) {

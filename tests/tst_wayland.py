@@ -172,6 +172,19 @@ class Program:
     def configured_sizes(self):
         return re.findall(r"xdg_toplevel[@#]\d+\.configure\((-?\d+), (-?\d+),", self.protocol())
 
+    def acked_sizes(self):
+        """The sizes of the configures the program acked: xdg-shell lets it skip one that a later
+        configure follows before it answers."""
+        sizes, acked, size = {}, [], None
+        for line in self.protocol().splitlines():
+            if match := re.search(r"xdg_toplevel[@#]\d+\.configure\((-?\d+), (-?\d+),", line):
+                size = match.groups()
+            elif match := re.search(r"xdg_surface[@#]\d+\.configure\((\d+)\)", line):
+                sizes[match[1]] = size
+            elif match := re.search(r"xdg_surface[@#]\d+\.ack_configure\((\d+)\)", line):
+                acked.append(sizes.get(match[1]))
+        return acked
+
     def wait_for_end(self, seconds):
         try:
             return self.process.wait(timeout=seconds)
@@ -259,9 +272,10 @@ command(f"key {KEY_SPACE}")  # the reset button has the focus after a draw
 if not wait_until(lambda: content("reset") == initial, 10):
     fail("after a reset the window does not look as it did at start-up")
 sizes = first.configured_sizes()
-if any(size != ("0", "0") for size in sizes):
-    fail(f"weston configured the window to {sizes}")
-print(f"maximize requests: {first.maximize_requests()}, configured sizes: {sizes}")
+if any(size != ("0", "0") for size in first.acked_sizes()):
+    fail(f"the program took weston's configure to {first.acked_sizes()}")
+print(f"maximize requests: {first.maximize_requests()}, configured sizes: {sizes}, "
+      f"acked: {first.acked_sizes()}")
 
 print("# dragging a corner of the frame leaves the window as it is", flush=True)
 height = int(first.window["geometry"].split("x")[1])
@@ -274,6 +288,9 @@ command(f"move {width + 99} {height + 99}")
 if not wait_until(lambda: first.ended() or len(first.configured_sizes()) > len(sizes), 10):
     fail("weston did not configure the resized window")
 command("release")
+# Qt 6.8 and 6.11 draw the configured size once before the program gives the fixed size back.
+wait_until(lambda: first.ended() or
+           (window() or {}).get("geometry") == first.window["geometry"], 10)
 first.check_running("after dragging the corner")
 check_window(first, "after dragging the corner")
 if not wait_until(lambda: content("dragged") == initial, 10):
