@@ -51,9 +51,13 @@ same() {
 }
 
 if [ "$kind" = windows ]; then
+    # Both at once, each on half the processors that the test has.
     for copy in "${copies[@]}"; do
-        "$copy/scripts/windows-package" --cached-qt "$copy/build/windows" \
-            >"$copy.log" 2>&1 || { cat "$copy.log"; fail "windows-package failed in $copy"; exit 1; }
+        CMAKE_BUILD_PARALLEL_LEVEL=2 "$copy/scripts/windows-package" --cached-qt \
+            "$copy/build/windows" >"$copy.log" 2>&1 &
+    done
+    for copy in "${copies[@]}"; do
+        wait -n || { cat "${copies[0]}.log" "${copies[1]}.log"; fail "windows-package failed"; exit 1; }
     done
     build=build/windows
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "${copies[0]}/$build/CMakeCache.txt")
@@ -85,9 +89,11 @@ else
     for copy in "${copies[@]}"; do
         { cmake -S "$copy" -B "$copy/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
               -DBUILD_TESTING=OFF &&
-          cmake --build "$copy/build/release" -j4 &&
-          (cd "$copy/build/release" && cpack -G DEB); } >"$copy.log" 2>&1 ||
-            { cat "$copy.log"; fail "the .deb was not made in $copy"; exit 1; }
+          cmake --build "$copy/build/release" -j2 &&
+          (cd "$copy/build/release" && cpack -G DEB); } >"$copy.log" 2>&1 &
+    done
+    for copy in "${copies[@]}"; do
+        wait -n || { cat "${copies[0]}.log" "${copies[1]}.log"; fail "the .deb was not made"; exit 1; }
     done
     deb=$(cd "${copies[0]}/build/release" && echo pension-lottery_*.deb)
     same build/release "$deb"
