@@ -10,7 +10,11 @@ if(NOT release_line MATCHES
 endif()
 set(day ${CMAKE_MATCH_1})
 set(year ${CMAKE_MATCH_3})
-list(FIND "Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec" ${CMAKE_MATCH_2} month)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+if(month EQUAL -1)
+    message(FATAL_ERROR "data/changelog.in: no month ${CMAKE_MATCH_2}")
+endif()
 math(EXPR seconds "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}")
 # Days since 1970-01-01 of the civil date, counted in years that start on 1 March.
 math(EXPR month "${month} + 1")
