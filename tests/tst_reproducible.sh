@@ -4,7 +4,8 @@
 # byte and hold no path of either copy:
 #  - windows: scripts/windows-package's zip, installer and SHA256SUMS (which sha256sum -c
 #    verifies), and the executable that the installer installs under Wine the zip's;
-#  - deb: the .deb of a Release build, made as the README says.
+#  - deb: the .deb made as the README says, of a build with debug information, whose paths the
+#    build id sums up.
 # Usage: tst_reproducible.sh SOURCE_DIR WORK_DIR windows|deb
 # Exits with 77 (skipped) when what the kind needs is missing (the cross Qt, NSIS, Wine).
 set -euo pipefail
@@ -87,7 +88,7 @@ if [ "$kind" = windows ]; then
     wineserver -k || true
 else
     for copy in "${copies[@]}"; do
-        { cmake -S "$copy" -B "$copy/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        { cmake -S "$copy" -B "$copy/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
               -DBUILD_TESTING=OFF &&
           cmake --build "$copy/build/release" -j2 &&
           (cd "$copy/build/release" && cpack -G DEB); } >"$copy.log" 2>&1 &

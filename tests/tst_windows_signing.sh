@@ -19,7 +19,7 @@ done
 "$source/scripts/windows-qt" --check >/dev/null || skip "the cross Qt is not built"
 mkdir -p "$work"
 work=$(realpath "$work")
-rm -rf "$work/keys" "$work/wine" "$work/home" "$work/unpacked"
+rm -rf "${work:?}/keys" "${work:?}/wine" "${work:?}/home" "${work:?}/unpacked"
 mkdir -p "$work/keys"
 keys=$work/keys
 
