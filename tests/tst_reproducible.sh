@@ -2,8 +2,9 @@
 # Builds the packages from two copies of the source tree, in folders of different names and with
 # different file times, without SOURCE_DATE_EPOCH, and checks that they are the same byte for
 # byte and hold no path of either copy:
-#  - windows: scripts/windows-package's zip, installer and SHA256SUMS (which sha256sum -c
-#    verifies), and the executable that the installer installs under Wine the zip's;
+#  - windows: scripts/windows-package's zip (its entries in order of name), installer and
+#    SHA256SUMS (which sha256sum -c verifies), and the executable that the installer installs
+#    under Wine the zip's;
 #  - deb: the .deb made as the README says, of a build with debug information, whose paths the
 #    build id sums up.
 # Usage: tst_reproducible.sh SOURCE_DIR WORK_DIR windows|deb
@@ -69,6 +70,9 @@ if [ "$kind" = windows ]; then
     (cd "${copies[0]}/$build" && sha256sum --quiet -c SHA256SUMS) ||
         fail "SHA256SUMS does not match the packages"
     [ "$(wc -l <"${copies[0]}/$build/SHA256SUMS")" = 2 ] || fail "SHA256SUMS lists not 2 packages"
+    # In order of name, whatever order the file system lists the staged files in.
+    listing=$(cmake -E tar tf "${copies[0]}/$build/$name.zip")
+    [ "$listing" = "$(LC_ALL=C sort <<<"$listing")" ] || fail "the zip's entries are not in order"
     cmake -E chdir "$work" cmake -E tar xf "${copies[0]}/$build/$name.zip"
     found=$(paths_in "$work/$name")
     [ -z "$found" ] || fail "these files hold a build path: $found"
