@@ -31,7 +31,8 @@ openssl pkcs12 -export -inkey "$keys/key.pem" -in "$keys/cert.pem" -out "$keys/c
     -passout "file:$keys/password"
 
 build=$work/build
-"$source/scripts/windows-package" --cached-qt --sign "$keys/cert.p12" \
+# On the two processors the test has.
+CMAKE_BUILD_PARALLEL_LEVEL=2 "$source/scripts/windows-package" --cached-qt --sign "$keys/cert.p12" \
     --sign-password-file "$keys/password" "$build" >"$work/package.log" 2>&1 ||
     { cat "$work/package.log"; fail "windows-package --sign failed"; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
