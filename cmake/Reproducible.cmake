@@ -39,8 +39,8 @@ if(MINGW)
     add_link_options(-Wl,--no-insert-timestamp)
 endif()
 # rcc writes each file's modification time, which is the checkout's, into the resources: it
-# writes the release's date instead, whatever SOURCE_DATE_EPOCH is, so that the executable is
-# the same for every package date.
+# writes the release's date instead, whatever SOURCE_DATE_EPOCH is, so that the build itself
+# depends on no date (CPack's strip gives a Windows file's header the package date).
 set(pension_lottery_rcc_launcher "\"${CMAKE_COMMAND}\" -E env --unset=SOURCE_DATE_EPOCH \
 QT_RCC_SOURCE_DATE_OVERRIDE=${pension_lottery_release_epoch}")
 
