@@ -47,6 +47,13 @@ install(CODE "
                             COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
     endif()")
+# scripts/windows-package --sign: the executable is signed once stripped.
+install(CODE "
+    if(NOT \"\$ENV{PENSION_LOTTERY_SIGN}\" STREQUAL \"\")
+        execute_process(COMMAND \"\$ENV{PENSION_LOTTERY_SIGN}\"
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/pension-lottery.exe\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
