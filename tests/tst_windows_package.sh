@@ -102,8 +102,8 @@ check_qt_source() {
     [ -d "$source_folder" ] || { fail "no $source_folder beside the packages"; return; }
     dsc=$(find "$source_folder" -maxdepth 1 -name 'qt6-base_*.dsc')
     [ -n "$dsc" ] || { fail "the Corresponding Source has no .dsc"; return; }
-    awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF == 3 { print $1 "  " $3 }' \
-        "$dsc" > "$work/sums"
+    awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 }
+         on && NF == 3 { print $1 "  " $3 }' "$dsc" > "$work/sums"
     grep -q 'orig\.tar' "$work/sums" || fail "the .dsc names no upstream tarball"
     (cd "$source_folder" && sha256sum -c --quiet "$work/sums") ||
         fail "the tarballs of the Corresponding Source do not match its .dsc"
