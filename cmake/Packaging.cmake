@@ -33,6 +33,7 @@ install(TARGETS pension-lottery
 
 if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
+    licence_copyright_line(${PROJECT_SOURCE_DIR}/LICENSE copyright_line)
     set(manifest_in_rc MANIFEST_IN_RC)
     if(MSVC)
         set(manifest_in_rc)
@@ -40,7 +41,7 @@ if(WIN32)
     endif()
     write_windows_resources(${CMAKE_CURRENT_BINARY_DIR} ${manifest_in_rc} DATA_DIR ${app_data}
                             APP_ID ${app_id} VERSION ${PROJECT_VERSION} AUTHOR "${author_name}"
-                            LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+                            COPYRIGHT "${copyright_line}")
     target_sources(pension-lottery PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pension-lottery.rc)
     if(MINGW)
         include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)

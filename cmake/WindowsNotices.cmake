@@ -35,6 +35,28 @@ function(debian_copyright path output_package output_text)
     set(${output_text} "${text}" PARENT_SCOPE)
 endfunction()
 
+# TEXT as lines of at most 90 characters, the first starting with FIRST and the others with
+# REST, broken between words.
+function(wrap_text text first rest output_variable)
+    string(REGEX REPLACE "[ \n]+" ";" words "${text}")
+    set(wrapped "")
+    set(line "${first}")
+    set(line_has_word FALSE)
+    foreach(word IN LISTS words)
+        string(LENGTH "${line} ${word}" length)
+        if(line_has_word AND length GREATER 90)
+            string(APPEND wrapped "${line}\n")
+            set(line "${rest}${word}")
+        elseif(line_has_word)
+            string(APPEND line " ${word}")
+        else()
+            string(APPEND line "${word}")
+        endif()
+        set(line_has_word TRUE)
+    endforeach()
+    set(${output_variable} "${wrapped}${line}\n" PARENT_SCOPE)
+endfunction()
+
 function(heading number title output_variable)
     string(LENGTH "${number}. ${title}" length)
     string(REPEAT "=" ${length} line)
@@ -83,28 +105,54 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} --version OUTPUT_VARIABLE compiler
                 COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX REPLACE "\n.*" "" compiler "${compiler}")
+file(REAL_PATH ${CMAKE_CXX_COMPILER} compiler_path)
+execute_process(COMMAND dpkg-query -S ${compiler_path} OUTPUT_VARIABLE compiler_package
+                ERROR_QUIET)
+string(REGEX MATCH "^[^:,]+" compiler_package "${compiler_package}")
+if(compiler_package)
+    execute_process(COMMAND dpkg-query -W -f=\${Version} ${compiler_package}
+                    OUTPUT_VARIABLE compiler_version)
+    string(APPEND compiler " of Debian's package ${compiler_package} ${compiler_version}")
+endif()
+wrap_text("It was built for 64-bit Windows with ${compiler} (MinGW-w64, POSIX threads), \
+configured with:" "" "" built_with)
 list(GET runtime_dlls 0 libstdcxx)
 list(GET runtime_dlls 2 winpthread)
 debian_copyright(${libstdcxx} gcc_package gcc_copyright)
 debian_copyright(${winpthread} mingw_package mingw_copyright)
+# The exact versions of the runtime DLLs: those of the Debian packages that hold them.
+foreach(package gcc mingw)
+    execute_process(COMMAND dpkg-query -W -f=\${Version} ${${package}_package}
+                    OUTPUT_VARIABLE ${package}_version COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+# The Qt binaries as the folder has them, for the text: "A, B and C".
+set(qt_file_list "${windows_qt_files}")
+list(POP_BACK qt_file_list last_qt_file)
+list(JOIN qt_file_list ", " qt_file_list)
+string(APPEND qt_file_list " and ${last_qt_file}")
+list(LENGTH windows_qt_files qt_file_count)
+# Where the Corresponding Source of that Qt is: scripts/windows-package writes it beside the
+# packages.
+set(qt_source_folder ${PROJECT_NAME}-${PROJECT_VERSION}-win64-qt-source)
 
+wrap_text("${qt_file_list} are Qt ${Qt6_VERSION}, (C) The Qt Company Ltd. and other \
+contributors, under the GNU Lesser General Public License version 3 (part 4), which adds its \
+permissions to the GNU General Public License version 3 (part 5). The third-party code built into \
+them is named in part 2, each with its licence. Part 1 says where Qt's source (its \
+Corresponding Source) is and how to use another Qt." "- " "  " qt_item)
 string(CONCAT notices
     "연금복권 추첨기 (${PROJECT_NAME}) ${PROJECT_VERSION}: the licences of this folder's files\n"
     "\n"
     "pension-lottery.exe is the program, under the MIT licence in LICENSE.txt. The other files\n"
     "are the work of others, each under its own licence, all given in full below:\n"
     "\n"
-    "- Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll and\n"
-    "  styles/qmodernwindowsstyle.dll are Qt ${Qt6_VERSION}, (C) The Qt Company Ltd. and other\n"
-    "  contributors, under the GNU Lesser General Public License version 3 (part 4), which\n"
-    "  adds its permissions to the GNU General Public License version 3 (part 5). The\n"
-    "  third-party code built into them is named in part 2, each with its licence. Part 1\n"
-    "  says where Qt's source is and how to use another Qt.\n"
-    "- libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's runtime libraries, under the GNU\n"
-    "  General Public License version 3 (part 5) with the GCC Runtime Library Exception,\n"
-    "  version 3.1 (part 6).\n"
-    "- libwinpthread-1.dll is winpthreads of the mingw-w64 project, under the MIT (Expat)\n"
-    "  licence; its notice is in part 7.\n")
+    "${qt_item}"
+    "- libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's runtime libraries, of Debian's package\n"
+    "  ${gcc_package} ${gcc_version}, under the GNU General Public\n"
+    "  License version 3 (part 5) with the GCC Runtime Library Exception, version 3.1 (part 6).\n"
+    "- libwinpthread-1.dll is winpthreads of the mingw-w64 project, of Debian's package\n"
+    "  ${mingw_package} ${mingw_version}, under the MIT (Expat) licence; its notice is in\n"
+    "  part 7.\n")
 heading(1 "Qt: its source, and using another Qt" part)
 string(APPEND notices "${part}"
     "These Qt DLLs were built from Debian's source package ${qt_package_name}, version\n"
@@ -115,28 +163,41 @@ string(APPEND notices "${part}"
     "`apt-get source ${qt_package_name}=${qt_package_version}` fetches it. Qt's own release of\n"
     "the same version is at https://download.qt.io/archive/qt/.\n"
     "\n"
-    "It was built for 64-bit Windows with ${compiler}\n"
-    "(MinGW-w64, POSIX threads), configured with:\n"
+    "${built_with}"
     "\n"
     "    ${qt_configure}\n"
     "\n"
     "then `cmake --build .` and `cmake --install .` (PREFIX is the folder Qt is installed into).\n"
     "${qt_tools}"
     "\n"
+    "The Corresponding Source of these Qt DLLs, as the GNU GPL version 3 defines it, is\n"
+    "published with this program's packages, as the folder ${qt_source_folder}\n"
+    "beside ${PROJECT_NAME}-${PROJECT_VERSION}-win64.zip and .exe: Debian's source package above\n"
+    "(its .dsc and the tarballs it names), the script that built Qt from it\n"
+    "(scripts/windows-qt), the toolchain file (mingw-toolchain.cmake) and the configure lines,\n"
+    "with a README.txt saying how they were run.\n"
+    "\n"
+    "Written offer: for at least three years from the day you received this program, and\n"
+    "for as long as it is offered for download, ${author_name} gives anyone who has these\n"
+    "DLLs, on request to ${contact_email}, the complete Corresponding Source of\n"
+    "them (the folder above), as a download at no charge or on a medium customarily used for\n"
+    "software interchange for no more than the cost of physically making and sending it.\n"
+    "\n"
     "The program links Qt dynamically and uses nothing but these DLLs of it, so you may use a\n"
     "Qt of your own, for example one built as above from a changed source:\n"
-    "- replace the five Qt DLLs in this folder with those of your build of Qt ${Qt6_VERSION}, made\n"
-    "  with the same compiler; or\n"
+    "- replace the ${qt_file_count} Qt files in this folder with those of your build of Qt\n"
+    "  ${Qt6_VERSION}, made with the same compiler; or\n"
     "- build the program against your Qt from its source: configure it with CMake and\n"
     "  -DCMAKE_TOOLCHAIN_FILE=PREFIX/lib/cmake/Qt6/qt.toolchain.cmake, build it and run\n"
     "  `cpack -G ZIP` in its build folder; its script scripts/windows-package does these steps,\n"
     "  and scripts/windows-qt builds Qt as above.\n"
-    "The program's source is available from its author, ${author_name} <${contact_email}>.\n")
+    "The program's source is available from its author, ${author_name} <${contact_email}>,\n"
+    "and at ${repository_url}.\n")
 heading(2 "Third-party code built into Qt's DLLs" part)
 string(APPEND notices "${part}"
     "As Qt's source lists it in its qt_attribution.json files, with the licence files it names.\n")
-foreach(binary bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll plugins/platforms/qwindows.dll
-               plugins/styles/qmodernwindowsstyle.dll)
+foreach(binary IN LISTS windows_qt_binaries)
+    string(REGEX REPLACE ":.*" "" binary "${binary}")
     read_text(${qt_notices}/${binary}.txt text)
     # As the folder has it: Qt6Core.dll, platforms/qwindows.dll.
     string(REGEX REPLACE "^(bin|plugins)/" "" name ${binary})

@@ -2,27 +2,30 @@
 # it loads and nothing else, so that it runs where no Qt is installed, from a zip or from the
 # NSIS installer, both made by CPack.
 
-# Qt's DLLs and the two plugins Qt loads at start-up: the Windows platform and its native styles
-# (Windows Vista's and, on Windows 11, Windows 11's, both in one plugin since Qt 6.7).
-set(qt_dlls)
-foreach(module Core Gui Widgets)
-    list(APPEND qt_dlls $<TARGET_FILE:Qt6::${module}>)
-endforeach()
-install(FILES ${qt_dlls} DESTINATION .)
-foreach(plugin platforms:QWindowsIntegrationPlugin styles:QModernWindowsStylePlugin)
-    string(REPLACE ":" ";" plugin ${plugin})
-    list(GET plugin 0 folder)
-    list(GET plugin 1 target)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsQtBinaries.cmake)
+# Each as the folder has it (Qt6Core.dll, platforms/qwindows.dll): windows_qt_files.
+set(windows_qt_files)
+foreach(binary IN LISTS windows_qt_binaries)
+    string(REGEX MATCH "^([^:]+):(.+)$" _ "${binary}")
+    set(path ${CMAKE_MATCH_1})
+    set(target ${CMAKE_MATCH_2})
+    string(REGEX REPLACE "^(bin|plugins)/" "" file ${path})
+    list(APPEND windows_qt_files ${file})
+    get_filename_component(folder ${file} DIRECTORY)
     # Debian's Qt 6.8 leaves its plugins out of find_package(Qt6) (QT_SKIP_AUTO_PLUGIN_INCLUSION
-    # is on by default there): these two are looked for in the folders of their modules.
-    if(NOT TARGET Qt6::${target})
-        find_package(Qt6${target} CONFIG QUIET PATHS ${Qt6Gui_DIR} ${Qt6Widgets_DIR}
+    # is on by default there): they are looked for in the folders of their modules.
+    if(NOT TARGET ${target})
+        string(REPLACE "::" "" package ${target})
+        find_package(${package} CONFIG QUIET PATHS ${Qt6Gui_DIR} ${Qt6Widgets_DIR}
                      NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     endif()
-    if(NOT TARGET Qt6::${target})
+    if(NOT TARGET ${target})
         message(FATAL_ERROR "Qt has no ${target}: the Windows program would not start")
     endif()
-    install(FILES $<TARGET_FILE:Qt6::${target}> DESTINATION ${folder})
+    if(folder STREQUAL "")
+        set(folder .)
+    endif()
+    install(FILES $<TARGET_FILE:${target}> DESTINATION ${folder})
 endforeach()
 
 # MinGW's C++ runtime, its unwinder and its POSIX threads, which the DLLs above link too.
@@ -74,8 +77,6 @@ endfunction()
 nsis_string("${website_url}" CPACK_NSIS_URL_INFO_ABOUT)
 nsis_string("${contact_email}" CPACK_NSIS_CONTACT)
 nsis_string("${author_name}" CPACK_PL_PUBLISHER)
-file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright_line REGEX "^Copyright " LIMIT_COUNT 1)
-string(REPLACE "(c)" "©" copyright_line "${copyright_line}")
 nsis_string("${copyright_line}" CPACK_PL_COPYRIGHT)
 set(CPACK_PL_VERSION_NUMBERS
     ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)

@@ -121,12 +121,10 @@ void LotterySimulator::setup_ui()
     info_layout->setContentsMargins(0, 0, 0, 0);
     info_layout->setSpacing(0);
     const QFont footer_font = label_font(10, QFont::Normal);
-    add_centred(info_layout,
-                make_label<FooterLine>(QStringLiteral("freeware_label"),
-                                       QStringLiteral("프리웨어 ⓒ 제작자: ") +
-                                           QString::fromUtf8(author_name),
-                                       footer_font),
-                0, 5);
+    auto *freeware_label = make_label<FooterLine>(
+        QStringLiteral("freeware_label"),
+        QStringLiteral("프리웨어 ⓒ 제작자: ") + QString::fromUtf8(author_name), footer_font);
+    add_centred(info_layout, freeware_label, 0, 5);
     add_centred(info_layout,
                 make_label<FooterLine>(QStringLiteral("tagline_label"),
                                        QStringLiteral("Morvane, 팝업 스토어 매장, 점포 단기 임대"),
@@ -144,6 +142,9 @@ void LotterySimulator::setup_ui()
     const QMargins margins = main_layout->contentsMargins();
     for (QLabel *line : info_frame->findChildren<QLabel *>())
         fit_line_to_width(line, root->width() - margins.left() - margins.right());
+    // Where the program shows its own copyright notice, Qt's and the way to the licences, in what
+    // the notice shows on hover and says to screen readers: the window looks as it did.
+    add_notice(freeware_label, licence_notice());
 
     QObject::connect(start_button, &QPushButton::clicked, root.get(), [this] { start_lottery(); });
     QObject::connect(reset_button, &QPushButton::clicked, root.get(), [this] { reset_lottery(); });

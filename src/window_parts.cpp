@@ -11,7 +11,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QString>
 #include <QVBoxLayout>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -70,6 +72,28 @@ void fit_line_to_width(QLabel *label, int width)
     label->setText(label->fontMetrics().elidedText(whole, Qt::ElideRight, room));
     label->setToolTip(whole);
     label->setAccessibleName(whole);
+}
+
+QString licence_notice()
+{
+    const QString qt =
+        QStringLiteral("Qt %1: Copyright (C) The Qt Company Ltd. and other contributors, "
+                       "GNU LGPL 3.0")
+            .arg(QString::fromLatin1(qVersion()));
+#ifdef Q_OS_WIN
+    return qt + QStringLiteral("\n라이선스와 Qt의 소스: 프로그램 폴더의 NOTICES.txt");
+#else
+    // The Linux program links the system's Qt, whose packages carry its licences.
+    return qt + QStringLiteral("\n라이선스: /usr/share/doc/pension-lottery/copyright, "
+                               "Qt의 라이선스는 시스템의 Qt 패키지에");
+#endif
+}
+
+void add_notice(QLabel *label, const QString &notice)
+{
+    const QString shown = label->toolTip();
+    label->setToolTip(shown.isEmpty() ? notice : shown + QLatin1Char('\n') + notice);
+    label->setAccessibleDescription(notice);
 }
 
 QIcon window_icon()

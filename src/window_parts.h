@@ -41,6 +41,14 @@ QWidget *make_row(const QString &name, int gap, std::initializer_list<QWidget *>
 // past the window's edge; its whole text stays the tooltip and what screen readers read.
 void fit_line_to_width(QLabel *label, int width);
 
+// What the footer's copyright notice adds as its tooltip and description: Qt's notice and where
+// the licences are, which differs between the Windows folder and a Linux install.
+QString licence_notice();
+
+// Adds `notice` to the tooltip of `label`, after the whole line where that is the tooltip
+// already, and makes it what screen readers read as the label's description.
+void add_notice(QLabel *label, const QString &notice);
+
 // The window's icon, in every size the program's resources carry.
 QIcon window_icon();
 

@@ -204,3 +204,17 @@ bool every_update_changes_a_box(unsigned seed)
     }
     return true;
 }
+
+QString expected_licence_notice()
+{
+    const QString qt = QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) +
+                       QStringLiteral(": Copyright (C) The Qt Company Ltd. and other "
+                                      "contributors, GNU LGPL 3.0\n");
+#ifdef Q_OS_WIN
+    return qt + QStringLiteral("라이선스와 Qt의 소스: 프로그램 폴더의 NOTICES.txt");
+#else
+    return qt +
+           QStringLiteral("라이선스: /usr/share/doc/pension-lottery/copyright, Qt의 라이선스는 "
+                          "시스템의 Qt 패키지에");
+#endif
+}

@@ -26,6 +26,10 @@ template <class Widget> Widget *lottery_widget(const QString &name)
 }
 
 QPushButton *button(const char *name);
+
+// What the freeware notice's tooltip and description add: Qt's notice and where the licences
+// are, as the Windows folder and a Linux install have them.
+QString expected_licence_notice();
 // A draw has finished once the reset button is enabled.
 bool is_finished();
 

@@ -103,6 +103,14 @@ void TestAccessibility::controls_are_named_data()
                           << QStringLiteral("Morvane 찾기 홈페이지: ") +
                                  QString::fromUtf8(website_url)
                           << QString();
+    // Read with the notice: Qt's notice and where the licences are.
+    QTest::newRow("freeware notice")
+        << "freeware_label" << QAccessible::StaticText
+        << QStringLiteral("프리웨어 \u24D2 제작자: ") + QString::fromUtf8(author_name)
+        << expected_licence_notice();
+    QTest::newRow("tagline") << "tagline_label" << QAccessible::StaticText
+                             << QStringLiteral("Morvane, 팝업 스토어 매장, 점포 단기 임대")
+                             << QString();
 }
 
 void TestAccessibility::controls_are_named()

@@ -96,7 +96,9 @@ void TestUnusualSettings::long_lines_end_in_an_ellipsis_and_fit()
     QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
     QVERIFY2(whole.startsWith(shown.chopped(1)), qPrintable(shown));
     QVERIFY(shown.size() > link_prefix.size() + 10);
-    QCOMPARE(line->toolTip(), whole);
+    QCOMPARE(line->toolTip(), name == QLatin1String("freeware_label")
+                                  ? whole + QLatin1Char('\n') + expected_licence_notice()
+                                  : whole);
     QCOMPARE(line->accessibleName(), whole);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(line);
     QVERIFY(accessible);
@@ -163,7 +165,9 @@ void TestUnusualSettings::a_shortened_line_says_its_text_once()
     QAccessibleInterface *line = QAccessible::queryAccessibleInterface(label(name));
     QVERIFY(line);
     QCOMPARE(line->text(QAccessible::Name), whole);
-    QCOMPARE(line->text(QAccessible::Description), QString());
+    // The freeware notice's description is Qt's notice, which the line does not show.
+    QCOMPARE(line->text(QAccessible::Description),
+             name == QLatin1String("freeware_label") ? expected_licence_notice() : QString());
 }
 
 QTEST_MAIN(TestUnusualSettings)

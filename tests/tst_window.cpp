@@ -22,6 +22,8 @@ private slots:
     void window_is_fixed_at_600_by_500();
     void texts_data();
     void texts();
+    void tooltips_data();
+    void tooltips();
     void fonts_data();
     void fonts();
     void the_labels_ask_for_the_stand_in_by_its_own_name();
@@ -100,6 +102,26 @@ void TestWindow::texts()
     } else {
         QCOMPARE(qobject_cast<QPushButton *>(widget)->text(), text);
     }
+}
+
+// The freeware notice's tooltip is Qt's notice and the way to the licences; the other lines,
+// which fit, have none.
+void TestWindow::tooltips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("freeware") << "freeware_label" << expected_licence_notice();
+    QTest::newRow("tagline") << "tagline_label" << QString();
+    QTest::newRow("link") << "website_label" << QString();
+}
+
+void TestWindow::tooltips()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, tooltip);
+    auto *label = lottery_widget<QLabel>(name);
+    QVERIFY2(label, qPrintable(name));
+    QCOMPARE(label->toolTip(), tooltip);
 }
 
 void TestWindow::fonts_data()

@@ -3,7 +3,9 @@
  - the zip's folder carries the program's licence (LICENSE.txt, the source's LICENSE) and
    NOTICES.txt, with the full texts of Qt's LGPL-3 and the GPL-3, GCC's runtime library
    exception and winpthreads' notice, where Qt's source is and how it was configured, and, for
-   each Qt DLL, the libraries built into it, found by their own strings in the DLL;
+   each Qt DLL, the libraries built into it, found by their own strings in the DLL; where
+   the Corresponding Source of Qt is, with the written offer; GCC's runtime and winpthreads
+   named by the versions of the Debian packages that hold the DLLs;
  - the executable's version information (its names, versions and copyright) and its manifest
    (asInvoker, Windows 10 and 11, per-monitor DPI awareness, version 2, as Qt 6 sets it);
  - the installer's version information and its DPI awareness.
@@ -12,6 +14,7 @@ Usage: tst_windows_files.py ZIP INSTALLER SOURCE_DIR VERSION AUTHOR
 """
 import os
 import re
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 import zipfile
@@ -33,6 +36,37 @@ for path in (package, installer):
     if not os.path.exists(path):
         print(f"SKIP: no {path}: its test (tst_windows_package) made none")
         sys.exit(77)
+
+def check_corresponding_source(notices):
+    """The notices say where the Corresponding Source of Qt is, and make the written offer."""
+    folder = os.path.basename(package)[:-len(".zip")] + "-qt-source"
+    flat = " ".join(notices.split())
+    for text in (f"as the folder {folder} beside", "Written offer: for at least three years",
+                 "gives anyone who has these DLLs", f"{author}",
+                 "no more than the cost of physically making and sending it"):
+        if text not in flat:
+            fail(f"the notices lack {text!r} of the Corresponding Source and its offer")
+
+
+def check_runtime_versions(notices):
+    """The GCC runtime and winpthreads are named by the versions of the Debian packages that
+    hold the DLLs."""
+    flat = " ".join(notices.split())
+    for dll in ("libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll"):
+        path = subprocess.run(["x86_64-w64-mingw32-g++-posix", f"-print-file-name={dll}"],
+                              capture_output=True, text=True).stdout.strip()
+        owner = subprocess.run(["dpkg-query", "-S", os.path.realpath(path)],
+                               capture_output=True, text=True).stdout.split(":")[0]
+        if not owner:
+            print(f"SKIP: no Debian package here holds {dll}; its version is not checked")
+            continue
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", owner],
+                                 capture_output=True, text=True).stdout
+        if f"of Debian's package {owner} {version}," not in flat:
+            fail(f"the notices do not name {dll} as {owner} {version}")
+        else:
+            print(f"{dll}: {owner} {version}", flush=True)
+
 
 top = os.path.basename(package)[:-len(".zip")] + "/"
 with zipfile.ZipFile(package) as archive:
@@ -89,6 +123,9 @@ with zipfile.ZipFile(package) as archive:
     print(f"NOTICES.txt: {len(notices)} characters; "
           + "; ".join(f"{dll}: {len(re.findall(r'^-{78}$', part, re.M)) // 2} libraries"
                       for dll, part in sorted(parts.items())), flush=True)
+
+    check_corresponding_source(notices)
+    check_runtime_versions(notices)
 
     program = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"tst_windows_files-{os.getpid()}")
     with open(program, "wb") as file:

@@ -94,5 +94,30 @@ cpack --config "$build/CPackConfig.cmake" -G NSIS -B "$build/paused" \
     fail "the installer that waits: $(tail -n 20 "$work/paused.log")"
 ls -l "$build"/older/*.exe "$build"/paused/*.exe || fail "the upgrade test's installers are missing"
 
+# The Corresponding Source of the Qt in the packages, beside them as NOTICES.txt says: Debian's
+# source package whole (every file its .dsc names, with that checksum), the script that built
+# it and the toolchain file.
+check_qt_source() {
+    local source_folder=$build/pension-lottery-$version-win64-qt-source dsc
+    [ -d "$source_folder" ] || { fail "no $source_folder beside the packages"; return; }
+    dsc=$(find "$source_folder" -maxdepth 1 -name 'qt6-base_*.dsc')
+    [ -n "$dsc" ] || { fail "the Corresponding Source has no .dsc"; return; }
+    awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 }
+         on && NF == 3 { print $1 "  " $3 }' "$dsc" > "$work/sums"
+    grep -q 'orig\.tar' "$work/sums" || fail "the .dsc names no upstream tarball"
+    (cd "$source_folder" && sha256sum -c --quiet "$work/sums") ||
+        fail "the tarballs of the Corresponding Source do not match its .dsc"
+    cmp -s "$source/scripts/windows-qt" "$source_folder/scripts/windows-qt" ||
+        fail "the Corresponding Source lacks scripts/windows-qt"
+    cmp -s "$source/cmake/MinGW-w64.cmake" "$source_folder/mingw-toolchain.cmake" ||
+        fail "the Corresponding Source lacks the toolchain file"
+    grep -q "^configure .*-xplatform win32-g++" "$source_folder/source.txt" ||
+        fail "the Corresponding Source lacks the configure line"
+    grep -q "scripts/windows-qt" "$source_folder/README.txt" ||
+        fail "the Corresponding Source's README does not say how it was run"
+    echo "Corresponding Source: $(cd "$source_folder" && find . -type f | sort | tr '\n' ' ')"
+}
+check_qt_source
+
 [ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit "$failures"

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Installs the Windows program with its installer under Wine, silently, as an administrator's
-script would: the program's folder, its Start-menu shortcut and its entry among the installed
-programs; starts the program from the shortcut and closes it; then uninstalls it silently with
-the entry's QuietUninstallString, which must end only once nothing of it is left, with status 0.
+script would: the program's folder, its Start-menu shortcuts (the program and its licences) and
+its entry among the installed programs; starts the program from the shortcut and closes it; then
+uninstalls it silently with the entry's QuietUninstallString, which must end only once nothing of
+it is left, with status 0.
 
 Usage: tst_wine_installer.py INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR
 Exits 77 (skipped) when Wine or the packages cannot run here.
@@ -59,6 +60,17 @@ def without_caret(window):
         frames.append(ws.Screenshot(window))
         time.sleep(0.1)
     return max(frames, key=lambda shot: sum(shot.pixels))
+
+
+def check_notices_shortcut(menu):
+    """The Start menu's shortcut to the licences opens the installed NOTICES.txt."""
+    shortcut = os.path.join(menu, "NOTICES.lnk")
+    if not os.path.exists(shortcut):
+        fail("the Start menu has no shortcut to the licences (NOTICES.lnk)")
+        return
+    with open(shortcut, "rb") as file:
+        if b"C:\\Program Files\\pension-lottery\\NOTICES.txt" not in file.read():
+            fail("the Start menu's NOTICES.lnk does not name the installed NOTICES.txt")
 
 
 began = time.monotonic()
@@ -127,7 +139,8 @@ try:
             fail("the installer's second page shows no licence")
         else:
             print(f"licence page: {page[1]}", flush=True)
-            for phrase in ("License Agreement", "MIT License", "2026 Morvane"):
+            for phrase in ("License Agreement", "MIT License", "2026 Morvane",
+                           "are under their own licences", "NOTICES.txt in the program's folder"):
                 if not reads(page[1], phrase):
                     fail(f"the licence page lacks '{phrase}': it reads {page[1]}")
             check_name(page[0], "licence")
@@ -158,9 +171,10 @@ try:
         fail(f"the installed folder differs from the zip's by {sorted(installed ^ expected)}")
     shortcuts = sorted(os.listdir(menu)) if os.path.isdir(menu) else []
     print(f"Start menu: {shortcuts}", flush=True)
-    # The program only: Windows' list of installed programs uninstalls it.
-    if shortcuts != [f"{ws.TITLE}.lnk"]:
+    # The program and its licences only: Windows' list of installed programs uninstalls it.
+    if shortcuts != sorted([f"{ws.TITLE}.lnk", "NOTICES.lnk"]):
         fail(f"the Start menu holds {shortcuts}")
+    check_notices_shortcut(menu)
     shortcut = os.path.join(menu, f"{ws.TITLE}.lnk")
     if os.path.exists(shortcut):
         with open(shortcut, "rb") as file:

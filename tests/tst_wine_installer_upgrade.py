@@ -332,7 +332,7 @@ try:
     if files_under(folder) != before or wine.uninstall_entry() != entry_before:
         fail("an uninstall by hand, cancelled, removed part of the program")
     menu = wine.windows_path(f"ProgramData/Microsoft/Windows/Start Menu/Programs/{ws.TITLE}")
-    if os.listdir(menu) != [f"{ws.TITLE}.lnk"]:
+    if sorted(os.listdir(menu)) != sorted([f"{ws.TITLE}.lnk", "NOTICES.lnk"]):
         fail(f"an uninstall while the program ran left the Start menu with {os.listdir(menu)}")
 
     print("# by hand over the running program: asked to close it; Cancel changes nothing",

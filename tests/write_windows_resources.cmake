@@ -9,6 +9,7 @@ if(NOT DEFINED version)
     file(STRINGS ${source}/CMakeLists.txt project REGEX "^project\\(.* VERSION " LIMIT_COUNT 1)
     string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" version "${project}")
 endif()
+licence_copyright_line(${source}/LICENSE copyright_line)
 write_windows_resources(${output} MANIFEST_IN_RC DATA_DIR ${source}/data
                         APP_ID org.morvane.PensionLottery VERSION ${version}
-                        AUTHOR "${author_name}" LICENSE ${source}/LICENSE)
+                        AUTHOR "${author_name}" COPYRIGHT "${copyright_line}")
