@@ -59,7 +59,7 @@ def without_caret(window):
     while not frames or time.monotonic() - began < 1.2:
         frames.append(ws.Screenshot(window))
         time.sleep(0.1)
-    return max(frames, key=lambda shot: sum(shot.pixels))
+    return max(frames, key=lambda shot: shot.lightness())
 
 
 def check_notices_shortcut(menu):
@@ -229,9 +229,7 @@ try:
         # Checked at once: the uninstall has ended when the uninstaller does.
         if own_files() != before:
             fail(f"when the uninstaller ended, it had left {sorted(own_files() - before)}")
-    for key in (ws.UNINSTALL_KEY, r"HKLM\Software\Morvane\pension-lottery"):
-        if wine.run("reg", "query", key).returncode == 0:
-            fail(f"after uninstalling, the registry keeps {key}")
+    wine.check_keys_gone([ws.UNINSTALL_KEY, r"HKLM\Software\Morvane\pension-lottery"])
     print(f"Wine test took {time.monotonic() - began:.1f} s", flush=True)
 finally:
     wine.close()
