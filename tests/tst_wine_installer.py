@@ -30,6 +30,45 @@ def files_under(root):
     return found
 
 
+def shortcut_target(path):
+    """The program, working folder and arguments that the shortcut at PATH names, as the Shell
+    Link format lays them out: the local base path of its LinkInfo, then its strings."""
+    with open(path, "rb") as file:
+        data = file.read()
+
+    def number(at, size=4):
+        return int.from_bytes(data[at:at + size], "little")
+
+    flags = number(0x14)
+    at = 0x4C
+    if flags & 0x01:  # a list of item identifiers
+        at += 2 + number(at, 2)
+    program = ""
+    if flags & 0x02:  # LinkInfo
+        if number(at + 8) & 0x01:  # with a volume and a local base path
+            if number(at + 4) >= 0x24:
+                start = at + number(at + 0x1C)
+                end = start
+                while data[end:end + 2] != b"\0\0":
+                    end += 2
+                program = data[start:end].decode("utf-16-le")
+            else:
+                start = at + number(at + 0x10)
+                program = data[start:data.index(b"\0", start)].decode("latin-1")
+        at += number(at)
+    strings = {}
+    width = 2 if flags & 0x80 else 1
+    for bit, name in ((0x04, "name"), (0x08, "relative path"), (0x10, "folder"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = number(at, 2)
+            # Wine counts a closing null as well.
+            strings[name] = data[at + 2:at + 2 + count * width].decode(
+                "utf-16-le" if width == 2 else "latin-1").rstrip("\0")
+            at += 2 + count * width
+    return program, strings.get("folder", ""), strings.get("arguments", "")
+
+
 def reads(text, phrase, allowed=None):
     """Whether TEXT, as Tesseract read it, holds PHRASE as a person would read it: its letters
     in order, whatever the spaces, the case and the line breaks, with at most ALLOWED of them
@@ -196,25 +235,45 @@ try:
         fail(f"the entry has no QuietUninstallString of a quoted program and its options: {entry}")
 
     print("# the shortcut starts the program; the close box ends it with status 0", flush=True)
-    started = wine.start("start", "/wait", "/unix", shortcut)
-    window = ws.find_window(ws.TITLE)
-    if not window:
-        fail("the shortcut showed no window")
-    else:
-        geometry = ws.x_geometry(window)
-        if geometry != "600x500":
-            fail(f"the installed program's window is {geometry}")
-        close = wine.run(window_tool, ws.TITLE, "close")
-        if close.returncode != 0:
-            fail(f"closing: {close.stderr}")
-    status = started.wait(30)
+
+    def run_and_close(*command):
+        """Starts COMMAND, a start /wait of the program, closes the program's window by its close
+        box, and returns start's status, and whether start had ended before the close."""
+        started = wine.start(*command)
+        window = ws.find_window(ws.TITLE)
+        ended_early = started.poll() is not None
+        if not window:
+            fail(f"{command[-1]} showed no window")
+        else:
+            geometry = ws.x_geometry(window)
+            if geometry != "600x500":
+                fail(f"the installed program's window is {geometry}")
+            close = wine.run(window_tool, ws.TITLE, "close")
+            if close.returncode != 0:
+                fail(f"closing: {close.stderr}")
+        status = started.wait(30)
+        # Wine takes a few seconds to end a program, and Windows keeps a running program's files.
+        if not ws.wait_until(lambda: not wine.processes("pension-lottery.exe"), 30, 0.2):
+            fail("the program's process stayed after its end")
+        return status, ended_early
+
+    status, ended_early = run_and_close("start", "/wait", "/unix", shortcut)
     print(f"status {status}", flush=True)
+    if ended_early:
+        # Since Wine 9, Wine's shell starts a shortcut's program through the shortcut's context
+        # menu, which hands back no process: start /wait returns at once, with a status of no
+        # program (4). The shortcut's program, folder and arguments, started as it names them,
+        # give the program's status.
+        program, directory, arguments = shortcut_target(shortcut)
+        print(f"start did not wait for the shortcut's program (Wine's fault); it names "
+              f"{program} in {directory}, arguments '{arguments}'", flush=True)
+        status, ended_early = run_and_close("start", "/wait", "/d", directory, program,
+                                            *arguments.split())
+        print(f"status {status}", flush=True)
+        if ended_early:
+            fail(f"start /wait {program} ended before the program")
     if status != 0:
         fail(f"the program started from the shortcut ended with {status}")
-
-    # Wine takes a few seconds to end a program, and Windows keeps a running program's files.
-    if not ws.wait_until(lambda: not wine.processes("pension-lottery.exe"), 30, 0.2):
-        fail("the program's process stayed after its end")
 
     print("# the entry's QuietUninstallString ends with status 0 once nothing is left",
           flush=True)

@@ -396,13 +396,15 @@ def read_text(pieces, work, language, single_line=True, characters=None, scale=1
               one_character=False):
     """What Tesseract reads in PIECES, a list of (screenshot, box, shade) laid side by side:
     shade(image) gives the greys (mode L) of the box's image, 0 for ink. Each piece is scaled by
-    SCALE, or to HEIGHT, averaging the pixels that it merges, and framed in 20 white pixels."""
+    SCALE, or to HEIGHT (averaging the pixels that it merges), and framed in 20 white pixels."""
     greys = []
     for shot, box, shade in pieces:
         grey = shade(shot.crop(box))
         factor = height / grey.height if height else scale
         size = (max(1, round(grey.width * factor)), max(1, round(grey.height * factor)))
-        greys.append(grey.resize(size, Image.BOX) if size != grey.size else grey)
+        # Whole factors repeat each pixel, as ImageMagick's -scale did.
+        whole = factor == int(factor)
+        greys.append(grey.resize(size, Image.NEAREST if whole else Image.BOX))
     image = Image.new("L", (sum(grey.width + 40 for grey in greys),
                             max(grey.height + 40 for grey in greys)), 255)
     left = 0
