@@ -171,8 +171,7 @@ try:
         if f"{ws.TITLE} {version}" not in texts or any("Nullsoft" in text for text in texts):
             fail(f"the wizard's bottom line is not '{ws.TITLE} {version}': {texts}")
         # Enter presses Next on the welcome page.
-        subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
-                       stderr=subprocess.DEVNULL)
+        ws.press_key(setup, "Return")
         page = ws.wait_until(lambda: page_reading("Permission is hereby granted"), 20, 0.5)
         if not page:
             fail("the installer's second page shows no licence")
@@ -184,8 +183,7 @@ try:
                     fail(f"the licence page lacks '{phrase}': it reads {page[1]}")
             check_name(page[0], "licence")
         # Leaving: Escape asks whether to quit, Enter says yes.
-        subprocess.run(["xdotool", "key", "--window", setup, "Escape"], check=True,
-                       stderr=subprocess.DEVNULL)
+        ws.press_key(setup, "Escape")
         ws.wait_until(lambda: len(ws.x_windows(f"{ws.TITLE} Setup")) != 1, 10)
         subprocess.run(["xdotool", "key", "Return"], check=True, stderr=subprocess.DEVNULL)
     try:

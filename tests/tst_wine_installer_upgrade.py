@@ -92,8 +92,7 @@ def new_window(known, seconds=30):
 
 
 def key(window, name):
-    subprocess.run(["xdotool", "key", "--window", window, name], check=True,
-                   stderr=subprocess.DEVNULL)
+    ws.press_key(window, name)
 
 
 def read_window(window):

@@ -225,6 +225,27 @@ def find_window(title, seconds=30):
     return windows[0] if windows else None
 
 
+def x_exists(window):
+    return subprocess.run(["xwininfo", "-id", window], capture_output=True,
+                          timeout=10).returncode == 0
+
+
+def press_key(window, name):
+    """Presses and releases the key NAME in WINDOW, as xdotool sends keys to a window that has
+    no focus. Where WINDOW has the X input focus, as Wine 10 gives it to a message box, xdotool
+    presses through XTEST and sends the release to WINDOW: a key that ends the box (Escape,
+    Enter) has removed it by then, and xdotool ends on the X error BadWindow. The key has done
+    its work then; any other error, or the window still there, fails."""
+    result = subprocess.run(["xdotool", "key", "--window", window, name], capture_output=True,
+                            text=True, timeout=10)
+    if result.returncode == 0:
+        return
+    if "BadWindow" in result.stderr and not x_exists(window):
+        print(f"{name} ended window {window} before xdotool released the key", flush=True)
+        return
+    fail(f"xdotool could not press {name} in window {window}: {result.stderr[-500:]}")
+
+
 def x_geometry(window):
     info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
                           timeout=10).stdout
