@@ -438,5 +438,8 @@ def read_text(pieces, work, language, single_line=True, characters=None, scale=1
     command = ["tesseract", path, "-", "-l", language, "--psm", mode]
     if characters:
         command += ["-c", f"tessedit_char_whitelist={characters}"]
-    result = subprocess.run(command, capture_output=True, text=True)
+    # One thread: Tesseract's OpenMP threads spin while they wait, and beside the other tests
+    # a reading then takes minutes instead of seconds.
+    result = subprocess.run(command, capture_output=True, text=True,
+                            env=dict(os.environ, OMP_THREAD_LIMIT="1"))
     return " ".join(result.stdout.split())
