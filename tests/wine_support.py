@@ -231,11 +231,11 @@ def x_exists(window):
 
 
 def press_key(window, name):
-    """Presses and releases the key NAME in WINDOW, as xdotool sends keys to a window that has
-    no focus. Where WINDOW has the X input focus, as Wine 10 gives it to a message box, xdotool
-    presses through XTEST and sends the release to WINDOW: a key that ends the box (Escape,
-    Enter) has removed it by then, and xdotool ends on the X error BadWindow. The key has done
-    its work then; any other error, or the window still there, fails."""
+    """Presses and releases the key NAME in WINDOW. xdotool sends the press, then 12 ms later
+    the release, to the window itself (XSendEvent); Wine 10 ends a message box on the press of
+    Escape or Enter and destroys its X window at once, and xdotool then ends on the X error
+    BadWindow for the release. The key has done its work then; any other error, or the window
+    still there, fails."""
     result = subprocess.run(["xdotool", "key", "--window", window, name], capture_output=True,
                             text=True, timeout=10)
     if result.returncode == 0:
