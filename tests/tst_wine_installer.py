@@ -258,10 +258,10 @@ try:
     status, ended_early = run_and_close("start", "/wait", "/unix", shortcut)
     print(f"status {status}", flush=True)
     if ended_early:
-        # Since Wine 9, Wine's shell starts a shortcut's program through the shortcut's context
-        # menu, which hands back no process: start /wait returns at once, with a status of no
-        # program (4). The shortcut's program, folder and arguments, started as it names them,
-        # give the program's status.
+        # Wine's start /wait does not wait for a shortcut's program: Wine's shell starts it
+        # through the shortcut, which hands back no process, and start returns at once, with
+        # status 0 under Wine 8 and 4 under Wine 10. The shortcut's program, folder and
+        # arguments, started as it names them, give the program's status.
         program, directory, arguments = shortcut_target(shortcut)
         print(f"start did not wait for the shortcut's program (Wine's fault); it names "
               f"{program} in {directory}, arguments '{arguments}'", flush=True)
