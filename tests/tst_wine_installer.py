@@ -30,6 +30,45 @@ def files_under(root):
     return found
 
 
+def shortcut_target(path):
+    """The program, working folder and arguments that the shortcut at PATH names, as the Shell
+    Link format lays them out: the local base path of its LinkInfo, then its strings."""
+    with open(path, "rb") as file:
+        data = file.read()
+
+    def number(at, size=4):
+        return int.from_bytes(data[at:at + size], "little")
+
+    flags = number(0x14)
+    at = 0x4C
+    if flags & 0x01:  # a list of item identifiers
+        at += 2 + number(at, 2)
+    program = ""
+    if flags & 0x02:  # LinkInfo
+        if number(at + 8) & 0x01:  # with a volume and a local base path
+            if number(at + 4) >= 0x24:
+                start = at + number(at + 0x1C)
+                end = start
+                while data[end:end + 2] != b"\0\0":
+                    end += 2
+                program = data[start:end].decode("utf-16-le")
+            else:
+                start = at + number(at + 0x10)
+                program = data[start:data.index(b"\0", start)].decode("latin-1")
+        at += number(at)
+    strings = {}
+    width = 2 if flags & 0x80 else 1
+    for bit, name in ((0x04, "name"), (0x08, "relative path"), (0x10, "folder"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = number(at, 2)
+            # Wine counts a closing null as well.
+            strings[name] = data[at + 2:at + 2 + count * width].decode(
+                "utf-16-le" if width == 2 else "latin-1").rstrip("\0")
+            at += 2 + count * width
+    return program, strings.get("folder", ""), strings.get("arguments", "")
+
+
 def reads(text, phrase, allowed=None):
     """Whether TEXT, as Tesseract read it, holds PHRASE as a person would read it: its letters
     in order, whatever the spaces, the case and the line breaks, with at most ALLOWED of them
@@ -59,7 +98,7 @@ def without_caret(window):
     while not frames or time.monotonic() - began < 1.2:
         frames.append(ws.Screenshot(window))
         time.sleep(0.1)
-    return max(frames, key=lambda shot: sum(shot.pixels))
+    return max(frames, key=lambda shot: shot.lightness())
 
 
 def check_notices_shortcut(menu):
@@ -132,8 +171,7 @@ try:
         if f"{ws.TITLE} {version}" not in texts or any("Nullsoft" in text for text in texts):
             fail(f"the wizard's bottom line is not '{ws.TITLE} {version}': {texts}")
         # Enter presses Next on the welcome page.
-        subprocess.run(["xdotool", "key", "--window", setup, "Return"], check=True,
-                       stderr=subprocess.DEVNULL)
+        ws.press_key(setup, "Return")
         page = ws.wait_until(lambda: page_reading("Permission is hereby granted"), 20, 0.5)
         if not page:
             fail("the installer's second page shows no licence")
@@ -145,8 +183,7 @@ try:
                     fail(f"the licence page lacks '{phrase}': it reads {page[1]}")
             check_name(page[0], "licence")
         # Leaving: Escape asks whether to quit, Enter says yes.
-        subprocess.run(["xdotool", "key", "--window", setup, "Escape"], check=True,
-                       stderr=subprocess.DEVNULL)
+        ws.press_key(setup, "Escape")
         ws.wait_until(lambda: len(ws.x_windows(f"{ws.TITLE} Setup")) != 1, 10)
         subprocess.run(["xdotool", "key", "Return"], check=True, stderr=subprocess.DEVNULL)
     try:
@@ -196,25 +233,45 @@ try:
         fail(f"the entry has no QuietUninstallString of a quoted program and its options: {entry}")
 
     print("# the shortcut starts the program; the close box ends it with status 0", flush=True)
-    started = wine.start("start", "/wait", "/unix", shortcut)
-    window = ws.find_window(ws.TITLE)
-    if not window:
-        fail("the shortcut showed no window")
-    else:
-        geometry = ws.x_geometry(window)
-        if geometry != "600x500":
-            fail(f"the installed program's window is {geometry}")
-        close = wine.run(window_tool, ws.TITLE, "close")
-        if close.returncode != 0:
-            fail(f"closing: {close.stderr}")
-    status = started.wait(30)
+
+    def run_and_close(*command):
+        """Starts COMMAND, a start /wait of the program, closes the program's window by its close
+        box, and returns start's status, and whether start had ended before the close."""
+        started = wine.start(*command)
+        window = ws.find_window(ws.TITLE)
+        ended_early = started.poll() is not None
+        if not window:
+            fail(f"{command[-1]} showed no window")
+        else:
+            geometry = ws.x_geometry(window)
+            if geometry != "600x500":
+                fail(f"the installed program's window is {geometry}")
+            close = wine.run(window_tool, ws.TITLE, "close")
+            if close.returncode != 0:
+                fail(f"closing: {close.stderr}")
+        status = started.wait(30)
+        # Wine takes a few seconds to end a program, and Windows keeps a running program's files.
+        if not ws.wait_until(lambda: not wine.processes("pension-lottery.exe"), 30, 0.2):
+            fail("the program's process stayed after its end")
+        return status, ended_early
+
+    status, ended_early = run_and_close("start", "/wait", "/unix", shortcut)
     print(f"status {status}", flush=True)
+    if ended_early:
+        # Wine's start /wait does not wait for a shortcut's program: Wine's shell starts it
+        # through the shortcut, which hands back no process, and start returns at once, with
+        # status 0 under Wine 8 and 4 under Wine 10. The shortcut's program, folder and
+        # arguments, started as it names them, give the program's status.
+        program, directory, arguments = shortcut_target(shortcut)
+        print(f"start did not wait for the shortcut's program (Wine's fault); it names "
+              f"{program} in {directory}, arguments '{arguments}'", flush=True)
+        status, ended_early = run_and_close("start", "/wait", "/d", directory, program,
+                                            *arguments.split())
+        print(f"status {status}", flush=True)
+        if ended_early:
+            fail(f"start /wait {program} ended before the program")
     if status != 0:
         fail(f"the program started from the shortcut ended with {status}")
-
-    # Wine takes a few seconds to end a program, and Windows keeps a running program's files.
-    if not ws.wait_until(lambda: not wine.processes("pension-lottery.exe"), 30, 0.2):
-        fail("the program's process stayed after its end")
 
     print("# the entry's QuietUninstallString ends with status 0 once nothing is left",
           flush=True)
@@ -229,9 +286,7 @@ try:
         # Checked at once: the uninstall has ended when the uninstaller does.
         if own_files() != before:
             fail(f"when the uninstaller ended, it had left {sorted(own_files() - before)}")
-    for key in (ws.UNINSTALL_KEY, r"HKLM\Software\Morvane\pension-lottery"):
-        if wine.run("reg", "query", key).returncode == 0:
-            fail(f"after uninstalling, the registry keeps {key}")
+    wine.check_keys_gone([ws.UNINSTALL_KEY, r"HKLM\Software\Morvane\pension-lottery"])
     print(f"Wine test took {time.monotonic() - began:.1f} s", flush=True)
 finally:
     wine.close()

@@ -92,8 +92,7 @@ def new_window(known, seconds=30):
 
 
 def key(window, name):
-    subprocess.run(["xdotool", "key", "--window", window, name], check=True,
-                   stderr=subprocess.DEVNULL)
+    ws.press_key(window, name)
 
 
 def read_window(window):
@@ -423,9 +422,7 @@ try:
         fail(f"the uninstaller ended with {status}")
     if os.path.exists(other) or wine.uninstall_entry():
         fail(f"after uninstalling, left: {os.path.exists(other) and sorted(files_under(other))}")
-    for key_name in (r"HKLM\Software\Morvane", r"HKLM\Software\Wow6432Node\Morvane"):
-        if wine.run("reg", "query", key_name).returncode == 0:
-            fail(f"after uninstalling, the registry keeps {key_name}")
+    wine.check_keys_gone([r"HKLM\Software\Morvane", r"HKLM\Software\Wow6432Node\Morvane"])
     upgrade_from_older()
     print(f"Wine test took {time.monotonic() - began:.1f} s", flush=True)
 finally:

@@ -15,6 +15,8 @@ import sys
 import time
 import zipfile
 
+from PIL import ImageChops
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wine_support as ws  # noqa: E402
 from wine_support import fail  # noqa: E402
@@ -34,19 +36,21 @@ try:
     folder = os.path.join(wine.work, "unpacked", os.path.basename(package)[:-len(".zip")])
     program = os.path.join(folder, "pension-lottery.exe")
 
-    def link_blue(pixel):
-        return pixel[2] > 200 and pixel[0] < 90 and pixel[1] < 90
+    def link_blue(image):
+        return ws.band_mask(image, (0, 0, 201), (89, 89, 255))
 
     # Greys for Tesseract, ink black: dark text, the blue link, white digits.
-    def dark(pixel):
-        return ws.luminance(pixel)
+    def dark(image):
+        return ws.luminance(image)
 
-    def blue_ink(pixel):
-        return pixel[0]
+    def blue_ink(image):
+        return image.getchannel("R")
 
-    def white_ink(pixel):
+    def white_ink(image):
         # The boxes' colours have no channel above 74 in common; white has all at 255.
-        return 255 - max(0, (min(pixel) - 74) * 255 // (255 - 74))
+        red, green, blue = image.split()
+        least = ImageChops.darker(ImageChops.darker(red, green), blue)
+        return least.point(lambda value: 255 - max(0, (value - 74) * 255 // (255 - 74)))
 
     class Window:
         """The running program and its window; the layout is found on the screen."""
@@ -74,17 +78,17 @@ try:
             if not shot:
                 raise SystemExit(f"FAIL: the window shows {len(self.jo)} group and "
                                  f"{len(self.digits)} digit boxes")
-            background = shot.at(2, 2)
+            not_background = ImageChops.invert(ws.colour_mask(shot.image, shot.at(2, 2)))
             self.link = shot.ink((0, self.digits[0][3] + 1, shot.width - 1, shot.height - 1),
                                  link_blue)
             # The buttons: the first band of rows under the digits that is not background.
-            rows = [y for y in range(self.digits[0][3] + 1, self.link[1])
-                    if any(shot.at(x, y) != background for x in range(shot.width))]
+            rows = ws.lines_holding(not_background, (0, self.digits[0][3] + 1, shot.width - 1,
+                                                     self.link[1] - 1))
             band = [rows[0]]
             while band[-1] + 1 in rows:
                 band.append(band[-1] + 1)
-            columns = [x for x in range(shot.width)
-                       if any(shot.at(x, y) != background for y in band)]
+            columns = ws.lines_holding(not_background, (0, band[0], shot.width - 1, band[-1]),
+                                       columns=True)
             self.buttons = []
             for x in columns:
                 if self.buttons and self.buttons[-1][2] == x - 1:
@@ -154,7 +158,7 @@ try:
 
     start_shot = window.layout()
     if screenshots:
-        start_shot.save(os.path.join(wine.work, "96dpi.ppm"))
+        start_shot.save(os.path.join(screenshots, "windows-96dpi.png"))
     read = ws.read_text([(start_shot, window.title_area, dark)], wine.work, "kor")
     print(f"title read: {read}", flush=True)
     if read.replace(" ", "") != ws.TITLE.replace(" ", ""):
@@ -346,7 +350,7 @@ try:
         fail(f"at 144 dpi the window is {geometry}, not 900x750")
     shot = window.layout()
     if screenshots:
-        shot.save(os.path.join(wine.work, "144dpi.ppm"))
+        shot.save(os.path.join(screenshots, "windows-144dpi.png"))
     read = ws.read_text([(shot, window.title_area, dark)], wine.work, "kor")
     if read.replace(" ", "") != ws.TITLE.replace(" ", ""):
         fail(f"at 144 dpi the title reads '{read}'")
@@ -355,10 +359,6 @@ try:
     if status != 0:
         fail(f"at 144 dpi, after the close box the status is {status}")
 
-    if screenshots:
-        for name in ("96dpi", "144dpi"):
-            subprocess.run(["convert", os.path.join(wine.work, f"{name}.ppm"),
-                            os.path.join(screenshots, f"windows-{name}.png")], check=True)
     print(f"Wine test took {time.monotonic() - began:.1f} s", flush=True)
 finally:
     wine.close()

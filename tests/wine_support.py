@@ -7,6 +7,7 @@ A test that cannot run here says why and exits with SKIPPED.
 """
 import ctypes
 import ctypes.util
+import io
 import os
 import shutil
 import subprocess
@@ -14,6 +15,13 @@ import sys
 import time
 
 from polling import wait_until  # noqa: F401  (the Wine tests use it as wine_support's)
+
+try:
+    from PIL import Image, ImageChops, ImageStat
+except ImportError:
+    print("SKIP: Pillow is not installed (scripts/install-dependencies test installs python3-pil)",
+          flush=True)
+    sys.exit(77)
 
 SKIPPED = 77
 TITLE = "연금복권 추첨기"
@@ -77,7 +85,7 @@ class Wine:
     def __init__(self, work):
         if not os.environ.get("DISPLAY"):
             skip("no X server: run under xvfb-run")
-        for tool in ("xdotool", "xwininfo", "xprop", "import", "convert", "tesseract"):
+        for tool in ("xdotool", "xwininfo", "xprop", "import", "tesseract"):
             if not shutil.which(tool):
                 skip(f"{tool} is not installed (scripts/install-dependencies test installs it)")
         languages = subprocess.run(["tesseract", "--list-langs"], capture_output=True,
@@ -150,6 +158,12 @@ class Wine:
         if result.returncode != 0:
             fail(f"reg add {key} {name}: {result.stderr[-500:]}")
 
+    def check_keys_gone(self, keys):
+        """Fails for each of KEYS that the registry still holds after an uninstall."""
+        for key in keys:
+            if self.run("reg", "query", key).returncode == 0:
+                fail(f"after uninstalling, the registry keeps {key}")
+
     def uninstall_entry(self):
         """The program's uninstall entry as regedit exports it, or "" where there is none. (reg
         query prints in the console's code page, which has no Hangul; regedit writes UTF-16.)"""
@@ -211,6 +225,27 @@ def find_window(title, seconds=30):
     return windows[0] if windows else None
 
 
+def x_exists(window):
+    return subprocess.run(["xwininfo", "-id", window], capture_output=True,
+                          timeout=10).returncode == 0
+
+
+def press_key(window, name):
+    """Presses and releases the key NAME in WINDOW. xdotool sends the press, then 12 ms later
+    the release, to the window itself (XSendEvent); Wine 10 ends a message box on the press of
+    Escape or Enter and destroys its X window at once, and xdotool then ends on the X error
+    BadWindow for the release. The key has done its work then; any other error, or the window
+    still there, fails."""
+    result = subprocess.run(["xdotool", "key", "--window", window, name], capture_output=True,
+                            text=True, timeout=10)
+    if result.returncode == 0:
+        return
+    if "BadWindow" in result.stderr and not x_exists(window):
+        print(f"{name} ended window {window} before xdotool released the key", flush=True)
+        return
+    fail(f"xdotool could not press {name} in window {window}: {result.stderr[-500:]}")
+
+
 def x_geometry(window):
     info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
                           timeout=10).stdout
@@ -219,56 +254,94 @@ def x_geometry(window):
 
 
 class Screenshot:
-    """The window's pixels as the X server has them."""
+    """The window's pixels as the X server has them, as a Pillow image (RGB). Boxes are
+    (left, top, right, bottom) with right and bottom inside, as the tests measure them."""
 
     def __init__(self, window):
         # With a time limit: import holds the X server while it copies the window, and would
-        # hold it for good if the window went away under it.
+        # hold it for good if the window went away under it. (Pillow's ImageGrab copies the
+        # whole screen, with whatever lies over the window, not the window.)
         data = subprocess.run(["timeout", "10", "import", "-silent", "-window", window,
                                "-depth", "8", "ppm:-"],
                               capture_output=True, check=True).stdout
-        magic, size, maximum, self.pixels = data.split(b"\n", 3)
-        assert magic == b"P6" and maximum == b"255"
-        self.width, self.height = map(int, size.split())
+        with Image.open(io.BytesIO(data)) as image:
+            assert image.format == "PPM" and image.mode == "RGB"
+            self.image = image.copy()
+        self.width, self.height = self.image.size
+
+    @property
+    def pixels(self):
+        return self.image.tobytes()
+
+    def lightness(self):
+        """The sum of every channel of every pixel."""
+        return sum(ImageStat.Stat(self.image).sum)
 
     def save(self, path):
-        with open(path, "wb") as file:
-            file.write(b"P6\n%d %d\n255\n" % (self.width, self.height) + self.pixels)
+        self.image.save(path)
 
     def at(self, x, y):
-        index = (y * self.width + x) * 3
-        return tuple(self.pixels[index:index + 3])
+        return self.image.getpixel((x, y))
+
+    def crop(self, box):
+        left, top, right, bottom = box
+        return self.image.crop((left, top, right + 1, bottom + 1))
 
     def region(self, box):
-        left, top, right, bottom = box
-        return [self.pixels[(y * self.width + left) * 3:(y * self.width + right + 1) * 3]
-                for y in range(top, bottom + 1)]
+        return self.crop(box).tobytes()
 
     def boxes(self, colour):
-        """The rectangles (left, top, right, bottom) filled with this colour, left to right."""
-        points = {}
-        for y in range(self.height):
-            for x in range(self.width):
-                if self.at(x, y) == colour:
-                    points.setdefault(x, []).append(y)
+        """The rectangles filled with this colour, left to right: runs of columns that hold it,
+        each as tall as its pixels of the colour reach."""
+        mask = colour_mask(self.image, colour)
         boxes = []
-        for x in sorted(points):
-            if boxes and boxes[-1][2] == x - 1:
-                left, top, _, bottom = boxes[-1]
-                boxes[-1] = (left, min(top, *points[x]), x, max(bottom, *points[x]))
-            else:
-                boxes.append((x, min(points[x]), x, max(points[x])))
+        for left, right in runs(lines_holding(mask, (0, 0, self.width - 1, self.height - 1),
+                                              columns=True)):
+            _, top, _, bottom = mask.crop((left, 0, right + 1, self.height)).getbbox()
+            boxes.append((left, top, right, bottom - 1))
         return boxes
 
-    def ink(self, box, is_ink):
-        """The bounding box of the pixels in BOX for which is_ink(pixel) holds, or None."""
-        left, top, right, bottom = box
-        found = [(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)
-                 if is_ink(self.at(x, y))]
+    def ink(self, box, mask_of):
+        """The bounding box of the pixels in BOX that mask_of(image), a mask, holds, or None."""
+        found = mask_of(self.crop(box)).getbbox()
         if not found:
             return None
-        return (min(x for x, _ in found), min(y for _, y in found),
-                max(x for x, _ in found), max(y for _, y in found))
+        return (box[0] + found[0], box[1] + found[1], box[0] + found[2] - 1,
+                box[1] + found[3] - 1)
+
+
+def colour_mask(image, colour):
+    """A mask (mode L) of the pixels of IMAGE that are COLOUR."""
+    bands = [band.point(lambda value, wanted=wanted: 255 if value == wanted else 0)
+             for band, wanted in zip(image.split(), colour)]
+    return ImageChops.darker(ImageChops.darker(bands[0], bands[1]), bands[2])
+
+
+def band_mask(image, low, high):
+    """A mask of the pixels of IMAGE whose channels lie each between LOW and HIGH, inclusive."""
+    bands = [band.point(lambda value, a=a, b=b: 255 if a <= value <= b else 0)
+             for band, a, b in zip(image.split(), low, high)]
+    return ImageChops.darker(ImageChops.darker(bands[0], bands[1]), bands[2])
+
+
+def lines_holding(mask, box, columns=False):
+    """The rows (or COLUMNS) of BOX in which MASK holds a pixel."""
+    left, top, right, bottom = box
+    if columns:
+        return [x for x in range(left, right + 1)
+                if mask.crop((x, top, x + 1, bottom + 1)).getbbox()]
+    return [y for y in range(top, bottom + 1) if mask.crop((left, y, right + 1, y + 1)).getbbox()]
+
+
+def runs(numbers):
+    """The (first, last) of each run of consecutive numbers in the sorted NUMBERS."""
+    found = []
+    for number in numbers:
+        if found and found[-1][1] == number - 1:
+            found[-1][1] = number
+        else:
+            found.append([number, number])
+    return [tuple(run) for run in found]
 
 
 class _XImage(ctypes.Structure):
@@ -281,8 +354,11 @@ class _XImage(ctypes.Structure):
 
 
 class RegionWatch:
-    """Reads a region of a window straight from the X server through libX11, in a few
-    milliseconds a read, where ImageMagick's import takes a tenth of a second."""
+    """Reads a region of a window straight from the X server through libX11, in a millisecond or
+    two a read, into the same buffer each time. Pillow has no equivalent: ImageGrab opens a new
+    connection and copies the whole screen for each grab, 30 to 250 ms at 1600x1200 here, longer
+    than the 80 ms between two changes of the digits that these reads must tell apart; and
+    ImageMagick's import takes a tenth of a second."""
 
     ALL_PLANES, Z_PIXMAP = 0xFFFFFFFF, 2
 
@@ -332,28 +408,38 @@ class RegionWatch:
         self.x11.XCloseDisplay(self.display)
 
 
-def luminance(pixel):
-    return (pixel[0] * 299 + pixel[1] * 587 + pixel[2] * 114) // 1000
+def luminance(image):
+    """The grey of IMAGE as a person sees it (ITU-R 601: 299, 587 and 114 thousandths)."""
+    return image.convert("L")
 
 
 def read_text(pieces, work, language, single_line=True, characters=None, scale=1, height=None,
               one_character=False):
     """What Tesseract reads in PIECES, a list of (screenshot, box, shade) laid side by side:
-    shade(pixel) gives the grey, 0 for ink. Each piece is scaled by SCALE, or to HEIGHT."""
-    names = []
-    for number, (shot, (left, top, right, bottom), shade) in enumerate(pieces):
-        grey = bytes(shade(shot.at(x, y)) for y in range(top, bottom + 1)
-                     for x in range(left, right + 1))
-        names.append(os.path.join(work, f"ocr-{number}.pgm"))
-        with open(names[-1], "wb") as file:
-            file.write(b"P5\n%d %d\n255\n" % (right - left + 1, bottom - top + 1) + grey)
-    image = os.path.join(work, "ocr.png")
-    size = f"x{height}" if height else f"{scale * 100}%"
-    subprocess.run(["convert", *names, "-scale", size, "-bordercolor", "white", "-border", "20",
-                    "+append", image], check=True)
+    shade(image) gives the greys (mode L) of the box's image, 0 for ink. Each piece is scaled by
+    SCALE, or to HEIGHT (averaging the pixels that it merges), and framed in 20 white pixels."""
+    greys = []
+    for shot, box, shade in pieces:
+        grey = shade(shot.crop(box))
+        factor = height / grey.height if height else scale
+        size = (max(1, round(grey.width * factor)), max(1, round(grey.height * factor)))
+        # Whole factors repeat each pixel, as ImageMagick's -scale did.
+        whole = factor == int(factor)
+        greys.append(grey.resize(size, Image.NEAREST if whole else Image.BOX))
+    image = Image.new("L", (sum(grey.width + 40 for grey in greys),
+                            max(grey.height + 40 for grey in greys)), 255)
+    left = 0
+    for grey in greys:
+        image.paste(grey, (left + 20, 20))
+        left += grey.width + 40
+    path = os.path.join(work, "ocr.png")
+    image.save(path)
     mode = "10" if one_character else "7" if single_line else "6"
-    command = ["tesseract", image, "-", "-l", language, "--psm", mode]
+    command = ["tesseract", path, "-", "-l", language, "--psm", mode]
     if characters:
         command += ["-c", f"tessedit_char_whitelist={characters}"]
-    result = subprocess.run(command, capture_output=True, text=True)
+    # One thread: Tesseract's OpenMP threads spin while they wait, and beside the other tests
+    # a reading then takes minutes instead of seconds.
+    result = subprocess.run(command, capture_output=True, text=True,
+                            env=dict(os.environ, OMP_THREAD_LIMIT="1"))
     return " ".join(result.stdout.split())
