@@ -1,7 +1,7 @@
 #include "start_runs.h"
 
 #include "bench_support.h"
-#include "draw_rules.h"
+#include "window/draw_rules.h"
 #include "watched_process.h"
 #include "x_watcher.h"
 

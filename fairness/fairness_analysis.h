@@ -1,7 +1,7 @@
 #pragma once
 
-#include "draw_rules.h"
-#include "draw_sequence.h"
+#include "window/draw_rules.h"
+#include "window/draw_sequence.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "accessible_interfaces.h"
-#include "lottery_simulator.h"
-#include "platform.h"
-#include "website_timer.h"
+#include "accessibility/accessible_interfaces.h"
+#include "window/lottery_simulator.h"
+#include "platform/platform.h"
+#include "website/website_timer.h"
 
 #include <QApplication>
 

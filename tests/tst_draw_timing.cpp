@@ -1,4 +1,4 @@
-#include "lottery_simulator.h"
+#include "window/lottery_simulator.h"
 #include "support.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The window of a build whose settings hold what could break the generated literals or run past
 // the window's edge: quotes, backslashes, a trigraph, Hangul, and lines far wider than the window.
 #include "build_settings.h"
-#include "lottery_simulator.h"
+#include "window/lottery_simulator.h"
 #include "support.h"
 
 #include <QAccessible>

@@ -1,5 +1,5 @@
 #include "build_settings.h"
-#include "lottery_simulator.h"
+#include "window/lottery_simulator.h"
 #include "support.h"
 
 #include <QApplication>

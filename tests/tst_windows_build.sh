@@ -38,7 +38,7 @@ for directory in "${qt_includes[@]}"; do
 done
 if [ -n "$windows_header" ]; then
     echo "# the entry point and the guard against maximising, with Qt's headers in $windows_header"
-    for file in main windows_fixed_size; do
+    for file in main platform/windows_fixed_size; do
         "$cxx" "${flags[@]}" "${qt_flags[@]}" -fsyntax-only "$source/src/$file.cpp"
     done
 else
@@ -48,7 +48,8 @@ fi
 
 # Two compilers at a time: the test counts for two processors (tests/CMakeLists.txt).
 objects=()
-for file in src/platform src/lottery_random src/thread_starter src/website_timer tests/windows_probe; do
+for file in src/platform/platform src/window/lottery_random src/window/thread_starter \
+            src/website/website_timer tests/windows_probe; do
     object=$work/$(basename "$file").o
     "$cxx" "${flags[@]}" -c "$source/$file.cpp" -o "$object" &
     objects+=("$object")

@@ -1,6 +1,6 @@
 #include "window_parts.h"
 
-#include "enter_button.h"
+#include "accessibility/enter_button.h"
 #include "label_face.h"
 #include "window_look.h"
 

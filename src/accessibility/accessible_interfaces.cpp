@@ -1,7 +1,7 @@
 #include "accessible_interfaces.h"
 
-#include "footer_line.h"
-#include "link_label.h"
+#include "website/footer_line.h"
+#include "website/link_label.h"
 #include "window_role.h"
 
 #include <QAccessible>

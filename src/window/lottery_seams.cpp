@@ -1,7 +1,7 @@
 #include "lottery_seams.h"
 
 #include "build_settings.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 void LotterySeams::open_default_website()
 {
