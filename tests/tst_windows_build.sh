@@ -48,7 +48,7 @@ fi
 
 # Two compilers at a time: the test counts for two processors (tests/CMakeLists.txt).
 objects=()
-for file in src/platform/platform src/window/lottery_random src/window/thread_starter \
+for file in src/platform/platform_win src/window/lottery_random src/window/thread_starter \
             src/website/website_timer tests/windows_probe; do
     object=$work/$(basename "$file").o
     "$cxx" "${flags[@]}" -c "$source/$file.cpp" -o "$object" &

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the program asks of the operating system; the only code that differs between systems.
+// What the program asks of the operating system: pauses, the browser, the end of the process and
+// the entropy source. platform_win.cpp and platform_unix.cpp answer it, each for its systems.
 
 #include <chrono>
 
