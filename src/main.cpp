@@ -1,7 +1,7 @@
 #include "accessibility/accessible_interfaces.h"
-#include "window/lottery_simulator.h"
 #include "platform/platform.h"
 #include "website/website_timer.h"
+#include "window/lottery_simulator.h"
 
 #include <QApplication>
 

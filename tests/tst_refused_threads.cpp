@@ -1,7 +1,7 @@
-#include "window/lottery_simulator.h"
 #include "support.h"
-#include "window/thread_starter.h"
 #include "website/website_timer.h"
+#include "window/lottery_simulator.h"
+#include "window/thread_starter.h"
 
 #include <QDeadlineTimer>
 #include <QPushButton>
