@@ -1,21 +1,20 @@
 #include "lottery_simulator.h"
 
+#include "accessibility/accessible_interfaces.h"
 #include "build_settings.h"
 #include "draw_sequence.h"
 #include "first_frame.h"
-#include "website/footer_line.h"
 #include "gui_gate.h"
 #include "label_face.h"
-#include "website/link_label.h"
 #include "platform/platform.h"
-#include "accessibility/spoken_result.h"
-#include "thread_starter.h"
 #include "platform/wayland_fixed_size.h"
+#include "platform/windows_fixed_size.h"
+#include "thread_starter.h"
+#include "website/footer_line.h"
+#include "website/link_label.h"
 #include "website/website_timer.h"
 #include "window_look.h"
 #include "window_parts.h"
-#include "accessibility/window_role.h"
-#include "platform/windows_fixed_size.h"
 
 #include <QApplication>
 #include <QLabel>
