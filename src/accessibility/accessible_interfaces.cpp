@@ -1,6 +1,5 @@
 #include "accessible_interfaces.h"
 
-#include "website/footer_line.h"
 #include "website/link_label.h"
 
 #include <QAccessible>

@@ -10,7 +10,6 @@
 #include "platform/wayland_fixed_size.h"
 #include "platform/windows_fixed_size.h"
 #include "thread_starter.h"
-#include "website/footer_line.h"
 #include "website/link_label.h"
 #include "website/website_timer.h"
 #include "window_look.h"
