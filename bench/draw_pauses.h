@@ -1,7 +1,6 @@
 #pragma once
 
 #include "window/draw_rules.h"
-#include "window/draw_sequence.h"
 
 #include <chrono>
 #include <vector>

@@ -13,7 +13,7 @@
 //                             happens is written to the file LOG, unflushed
 #include "platform/platform.h"
 #include "website/website_timer.h"
-#include "window/draw_sequence.h"
+#include "window/draw_rules.h"
 #include "window/lottery_random.h"
 
 #include <algorithm>

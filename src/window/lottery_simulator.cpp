@@ -2,7 +2,7 @@
 
 #include "accessibility/accessible_interfaces.h"
 #include "build_settings.h"
-#include "draw_sequence.h"
+#include "draw_rules.h"
 #include "first_frame.h"
 #include "gui_gate.h"
 #include "label_face.h"
