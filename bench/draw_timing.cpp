@@ -8,7 +8,6 @@
 #include "draw_pauses.h"
 #include "website/website_timer.h"
 #include "window/gui_gate.h"
-#include "window/lottery_seams.h"
 #include "window/lottery_simulator.h"
 #include "window_lookup.h"
 

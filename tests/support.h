@@ -2,7 +2,6 @@
 
 #include "window/draw_rules.h"
 #include "window/lottery_random.h"
-#include "window/lottery_seams.h"
 #include "window/lottery_simulator.h"
 #include "window/thread_starter.h"
 #include "window_lookup.h"

@@ -228,6 +228,11 @@ void LotterySimulator::show_digit(std::size_t position)
     number_labels[position]->setText(QString::number(draw->number_digits[position].load()));
 }
 
+void LotterySeams::open_default_website()
+{
+    open_url(website_url);
+}
+
 void LotterySimulator::run()
 {
     root->show();
