@@ -8,7 +8,6 @@
 // Qt costs for the window the program shows.
 #include "build_settings.h"
 #include "draw_pauses.h"
-#include "window/label_face.h"
 #include "window/window_look.h"
 
 #include <QApplication>

@@ -5,7 +5,6 @@
 #include "draw_rules.h"
 #include "first_frame.h"
 #include "gui_gate.h"
-#include "label_face.h"
 #include "platform/platform.h"
 #include "platform/wayland_fixed_size.h"
 #include "platform/windows_fixed_size.h"

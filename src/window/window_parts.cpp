@@ -1,7 +1,6 @@
 #include "window_parts.h"
 
 #include "accessibility/press_keys.h"
-#include "label_face.h"
 #include "window_look.h"
 
 #include <QDir>
