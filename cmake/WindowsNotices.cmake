@@ -89,7 +89,7 @@ debian_copyright(${libstdcxx} gcc_package gcc_copyright)
 debian_copyright(${winpthread} mingw_package mingw_copyright)
 
 string(CONCAT notices
-    "연금복권 추첨기 (${PROJECT_NAME}) ${PROJECT_VERSION}: the licences of this folder's files\n"
+    "${display_name} (${PROJECT_NAME}) ${PROJECT_VERSION}: the licences of this folder's files\n"
     "\n"
     "pension-lottery.exe is the program, under the MIT licence in LICENSE.txt. The other files\n"
     "are the work of others, each under its own licence, all given in full below:\n"

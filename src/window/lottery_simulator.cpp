@@ -45,7 +45,7 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // Qt keeps for the window's life.
     set_window_role(root.get());
     root->setObjectName(QStringLiteral("root"));
-    root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
+    root->setWindowTitle(QString::fromUtf8(display_name));
     // No frame shows the icon, and reading it costs a few percent of the start-up.
     after_first_frame(root.get(), [window = root.get()] { window->setWindowIcon(window_icon()); });
     root->setFixedSize(600, 500);
