@@ -53,8 +53,8 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // also offer to X window managers as resizable. The title bar keeps its icon, minimize and
     // close buttons.
     root->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    // X window managers read it in the Motif hints. Openbox 3.6 and Qt 6.4's own title bar on
-    // Wayland draw their maximize button all the same, and it changes nothing.
+    // X window managers read it in the Motif hints; those that draw the button all the same find
+    // that it changes nothing.
     root->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     keep_fixed_size_on_wayland(root.get());
     keep_fixed_size_on_windows(root.get());
