@@ -7,12 +7,14 @@
 # website timer and the end of the process; and windows_window.exe, with which the tests of the
 # Windows packages look at the program's window from the Windows side, and
 # windows_slow_browser.exe, a browser that takes 2 s to come up.
-# Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS (this machine's, joined by :)
+# Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS BUILD_SETTINGS_DIR
+#   QT_INCLUDE_DIRS: this machine's, joined by :; BUILD_SETTINGS_DIR: the build's build_settings.h
 set -euo pipefail
 
 source=$1
 output=$2
 IFS=: read -r -a qt_includes <<< "$3"
+settings=$4
 prefix=x86_64-w64-mingw32-
 # Qt's MinGW kits use the POSIX thread model; Debian's default, win32, has no std::thread.
 cxx=${prefix}g++
@@ -30,7 +32,7 @@ flags=(-std=c++20 -O1 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -We
 if qt=$("$source/scripts/windows-qt" --check); then
     qt_includes=("$qt/include" "$qt/include/QtCore" "$qt/include/QtGui" "$qt/include/QtWidgets")
 fi
-qt_flags=()
+qt_flags=(-I"$settings")
 windows_header=
 for directory in "${qt_includes[@]}"; do
     qt_flags+=(-isystem "$directory")
