@@ -8,8 +8,7 @@
 // Qt costs for the window the program shows.
 #include "build_settings.h"
 #include "draw_pauses.h"
-#include "label_face.h"
-#include "window_look.h"
+#include "window/window_look.h"
 
 #include <QApplication>
 #include <QColor>

@@ -6,10 +6,9 @@
 //   latency MICROSECONDS DRAW     one display update queued during a draw: from queuing to running
 // Usage: bench_draw_timing [DRAWS]   (default 7; each draw follows a bare loop)
 #include "draw_pauses.h"
-#include "gui_gate.h"
-#include "lottery_seams.h"
-#include "lottery_simulator.h"
-#include "website_timer.h"
+#include "website/website_timer.h"
+#include "window/gui_gate.h"
+#include "window/lottery_simulator.h"
 #include "window_lookup.h"
 
 #include <QApplication>

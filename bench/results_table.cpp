@@ -1,6 +1,6 @@
 #include "results_table.h"
 
-#include "draw_rules.h"
+#include "window/draw_rules.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "start_runs.h"
 
 #include "bench_support.h"
-#include "draw_rules.h"
 #include "watched_process.h"
+#include "window/draw_rules.h"
 #include "x_watcher.h"
 
 #include <QProcess>

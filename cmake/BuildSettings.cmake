@@ -86,6 +86,8 @@ endfunction()
 function(write_build_settings output website_url author_name)
     cxx_string_literal("${website_url}" website_url_literal)
     cxx_string_literal("${author_name}" author_name_literal)
+    cxx_string_literal("${display_name}" display_name_literal)
+    cxx_string_literal("${app_id}" app_id_literal)
     configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/build_settings.h.in ${output} @ONLY)
 endfunction()
 

@@ -3,7 +3,6 @@
 # executable, on macOS as an application bundle.
 include(GNUInstallDirs)
 
-set(app_id org.morvane.PensionLottery)
 set(app_data ${PROJECT_SOURCE_DIR}/data)
 
 # The name as the display name of an e-mail address (RFC 5322), which the .deb's Maintainer field,
@@ -49,7 +48,7 @@ if(WIN32)
 elseif(APPLE)
     set_target_properties(pension-lottery PROPERTIES
         MACOSX_BUNDLE_GUI_IDENTIFIER ${app_id}
-        MACOSX_BUNDLE_BUNDLE_NAME "연금복권 추첨기"
+        MACOSX_BUNDLE_BUNDLE_NAME "${display_name}"
         MACOSX_BUNDLE_BUNDLE_VERSION ${PROJECT_VERSION}
         MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION})
 else()
@@ -79,6 +78,7 @@ else()
     string(APPEND developer_id "${rest}")
     xml_text("${developer_id}" developer_id)
     xml_text("${author_name}" developer_name_xml)
+    xml_text("${display_name}" display_name_xml)
     xml_text("${website_url}" website_url_xml)
     string(REGEX REPLACE "/+$" "" repository "${repository_url}")
     xml_text("${repository}" repository_url_xml)
@@ -113,6 +113,23 @@ Copyright: ${copyright_holder}
 License: Expat
 ${licence}
 ]])
+    # The changelog's date as Debian writes it, with its day of the week (Zeller's congruence).
+    string(SUBSTRING "${release_date}" 0 4 year)
+    string(SUBSTRING "${release_date}" 5 2 month)
+    string(SUBSTRING "${release_date}" 8 2 day)
+    math(EXPR month_index "${month} - 1")
+    set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(GET month_names ${month_index} month_name)
+    if(month LESS 3)
+        math(EXPR month "${month} + 12")
+        math(EXPR year "${year} - 1")
+    endif()
+    math(EXPR weekday "(${day} + 13 * (${month} + 1) / 5 + ${year} + ${year} / 4 - ${year} / 100
+                        + ${year} / 400) % 7")
+    set(weekday_names Sat Sun Mon Tue Wed Thu Fri)
+    list(GET weekday_names ${weekday} weekday)
+    string(SUBSTRING "${release_date}" 0 4 year)
+    set(changelog_date "${weekday}, ${day} ${month_name} ${year} 12:00:00 +0000")
     configure_file(${app_data}/changelog.in changelog @ONLY)
     configure_file(${app_data}/pension-lottery.1.in pension-lottery.1 @ONLY)
     set(here ${CMAKE_CURRENT_BINARY_DIR})
@@ -135,7 +152,7 @@ set(CPACK_PACKAGE_VENDOR "${author_name}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Debian wants the lines of the description under 80 characters.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "연금복권 추첨기 draws a Korean pension-lottery ticket number: a group number\n"
+    "${display_name} draws a Korean pension-lottery ticket number: a group number\n"
     "from 1 to 9 and six digits from 0 to 9, each with a short spinning animation,\n"
     "in one window with a Korean user interface. The whole draw works from the\n"
     "keyboard, and screen readers name every box.")

@@ -36,7 +36,7 @@ endif()
 if(WAYLAND_CLIENT_FOUND AND _qpa_header)
     target_compile_definitions(lottery PRIVATE PENSION_LOTTERY_WAYLAND=1)
     # The client library's headers only: the program finds the library at run time, on Wayland
-    # only (src/wayland_fixed_size.cpp).
+    # only (src/platform/wayland_fixed_size.cpp).
     target_include_directories(lottery PRIVATE ${WAYLAND_CLIENT_INCLUDE_DIRS})
     target_link_libraries(lottery PRIVATE Qt6::GuiPrivate ${CMAKE_DL_LIBS})
     # A private interface keeps no promise across Qt versions: the packages name the one it was

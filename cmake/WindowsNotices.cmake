@@ -141,7 +141,7 @@ permissions to the GNU General Public License version 3 (part 5). The third-part
 them is named in part 2, each with its licence. Part 1 says where Qt's source (its \
 Corresponding Source) is and how to use another Qt." "- " "  " qt_item)
 string(CONCAT notices
-    "연금복권 추첨기 (${PROJECT_NAME}) ${PROJECT_VERSION}: the licences of this folder's files\n"
+    "${display_name} (${PROJECT_NAME}) ${PROJECT_VERSION}: the licences of this folder's files\n"
     "\n"
     "pension-lottery.exe is the program, under the MIT licence in LICENSE.txt. The other files\n"
     "are the work of others, each under its own licence, all given in full below:\n"

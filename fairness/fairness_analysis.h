@@ -1,7 +1,6 @@
 #pragma once
 
-#include "draw_rules.h"
-#include "draw_sequence.h"
+#include "window/draw_rules.h"
 
 #include <array>
 #include <cstdint>

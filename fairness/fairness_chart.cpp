@@ -1,6 +1,6 @@
 #include "fairness_chart.h"
 
-#include "window_look.h"
+#include "window/window_look.h"
 
 #include <QFont>
 #include <QLocale>

@@ -3,7 +3,7 @@
 
 #include "fairness_analysis.h"
 #include "fairness_chart.h"
-#include "lottery_random.h"
+#include "window/lottery_random.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>

@@ -1,7 +1,8 @@
-#include "accessible_interfaces.h"
-#include "lottery_simulator.h"
-#include "platform.h"
-#include "website_timer.h"
+#include "accessibility/accessible_interfaces.h"
+#include "build_settings.h"
+#include "platform/platform.h"
+#include "website/website_timer.h"
+#include "window/lottery_simulator.h"
 
 #include <QApplication>
 
@@ -13,7 +14,7 @@ int main(int argc, char *argv[])
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication application(qt_argc, argv);
     // Lets Wayland compositors match the window to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvane.PensionLottery"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(app_id));
     install_accessible_interfaces();
     {
         LotterySimulator simulator;

@@ -1,7 +1,7 @@
 #include "support.h"
 
-#include "accessible_interfaces.h"
-#include "draw_sequence.h"
+#include "accessibility/accessible_interfaces.h"
+#include "window/draw_rules.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "draw_rules.h"
-#include "lottery_random.h"
-#include "lottery_seams.h"
-#include "lottery_simulator.h"
-#include "thread_starter.h"
+#include "window/draw_rules.h"
+#include "window/lottery_random.h"
+#include "window/lottery_simulator.h"
+#include "window/thread_starter.h"
 #include "window_lookup.h"
 
 #include <QObject>

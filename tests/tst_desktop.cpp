@@ -1,5 +1,5 @@
-#include "lottery_simulator.h"
 #include "support.h"
+#include "window/lottery_simulator.h"
 
 #include <QFile>
 #include <QGuiApplication>

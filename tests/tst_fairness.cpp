@@ -5,7 +5,7 @@
 // libraries, and the planted faults lie far beyond its bound on any sequence.
 
 #include "fairness_analysis.h"
-#include "lottery_random.h"
+#include "window/lottery_random.h"
 
 #include <QTest>
 

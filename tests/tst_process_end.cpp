@@ -1,6 +1,6 @@
 // The end of the process on this system: what was written is flushed, then nothing more runs.
 // The test runs itself again as the process that ends.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QFile>

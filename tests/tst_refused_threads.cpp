@@ -1,7 +1,7 @@
-#include "lottery_simulator.h"
 #include "support.h"
-#include "thread_starter.h"
-#include "website_timer.h"
+#include "website/website_timer.h"
+#include "window/lottery_simulator.h"
+#include "window/thread_starter.h"
 
 #include <QDeadlineTimer>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // The window of a build whose settings hold what could break the generated literals or run past
 // the window's edge: quotes, backslashes, a trigraph, Hangul, and lines far wider than the window.
 #include "build_settings.h"
-#include "lottery_simulator.h"
 #include "support.h"
+#include "window/lottery_simulator.h"
 
 #include <QAccessible>
 #include <QFile>

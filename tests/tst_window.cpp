@@ -1,6 +1,6 @@
 #include "build_settings.h"
-#include "lottery_simulator.h"
 #include "support.h"
+#include "window/lottery_simulator.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -7,12 +7,14 @@
 # website timer and the end of the process; and windows_window.exe, with which the tests of the
 # Windows packages look at the program's window from the Windows side, and
 # windows_slow_browser.exe, a browser that takes 2 s to come up.
-# Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS (this machine's, joined by :)
+# Usage: tst_windows_build.sh SOURCE_DIR OUTPUT_DIR QT_INCLUDE_DIRS BUILD_SETTINGS_DIR
+#   QT_INCLUDE_DIRS: this machine's, joined by :; BUILD_SETTINGS_DIR: the build's build_settings.h
 set -euo pipefail
 
 source=$1
 output=$2
 IFS=: read -r -a qt_includes <<< "$3"
+settings=$4
 prefix=x86_64-w64-mingw32-
 # Qt's MinGW kits use the POSIX thread model; Debian's default, win32, has no std::thread.
 cxx=${prefix}g++
@@ -30,7 +32,7 @@ flags=(-std=c++20 -O1 -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -We
 if qt=$("$source/scripts/windows-qt" --check); then
     qt_includes=("$qt/include" "$qt/include/QtCore" "$qt/include/QtGui" "$qt/include/QtWidgets")
 fi
-qt_flags=()
+qt_flags=(-I"$settings")
 windows_header=
 for directory in "${qt_includes[@]}"; do
     qt_flags+=(-isystem "$directory")
@@ -38,7 +40,7 @@ for directory in "${qt_includes[@]}"; do
 done
 if [ -n "$windows_header" ]; then
     echo "# the entry point and the guard against maximising, with Qt's headers in $windows_header"
-    for file in main windows_fixed_size; do
+    for file in main platform/windows_fixed_size; do
         "$cxx" "${flags[@]}" "${qt_flags[@]}" -fsyntax-only "$source/src/$file.cpp"
     done
 else
@@ -48,7 +50,8 @@ fi
 
 # Two compilers at a time: the test counts for two processors (tests/CMakeLists.txt).
 objects=()
-for file in src/platform src/lottery_random src/thread_starter src/website_timer tests/windows_probe; do
+for file in src/platform/platform_win src/window/lottery_random src/window/thread_starter \
+            src/website/website_timer tests/windows_probe; do
     object=$work/$(basename "$file").o
     "$cxx" "${flags[@]}" -c "$source/$file.cpp" -o "$object" &
     objects+=("$object")

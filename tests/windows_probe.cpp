@@ -11,10 +11,10 @@
 //                             a finished draw's website timer, then the end of the process as
 //                             the program ends, with an abandoned draw worker still asleep; what
 //                             happens is written to the file LOG, unflushed
-#include "draw_sequence.h"
-#include "lottery_random.h"
-#include "platform.h"
-#include "website_timer.h"
+#include "platform/platform.h"
+#include "website/website_timer.h"
+#include "window/draw_rules.h"
+#include "window/lottery_random.h"
 
 #include <algorithm>
 #include <chrono>

@@ -17,9 +17,9 @@ namespace {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
 // Qt 6.4 bounds a size the compositor configures by the window's least and largest size; Qt 6.8
-// and 6.11 take it as it comes: dragging a corner of Qt's own frame on weston made the window
-// 699x633. Giving the fixed size back once the configure is applied is a size the protocol lets
-// a resized window choose; a maximized or full-screen window must keep the configured one.
+// and 6.11 take it as it comes. Giving the fixed size back once the configure is applied is a
+// size the protocol lets a resized window choose; a maximized or full-screen window must keep the
+// configured one.
 void keep_configured_size(QWindow *window)
 {
     const auto wrong_size = [window] {

@@ -29,6 +29,14 @@ inline void substitute_label_family()
                          QStringLiteral("Noto Sans CJK KR"), QStringLiteral("NanumGothic")});
 }
 
+// Where the label family is missing, finds its stand-in once, the first of its substitutes that is
+// installed, so that the labels ask for it by its own name and Qt does not look for a stand-in
+// again for every size and script. Call it after substitute_label_family().
+void name_label_face();
+
+// The family the labels' fonts ask for: the label family, or where it is missing its stand-in.
+QString label_face_family();
+
 // A widget's text colour and, when given, the background it fills itself with.
 inline void set_colours(QWidget *widget, const QColor &foreground, const QColor &background = {})
 {

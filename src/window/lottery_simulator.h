@@ -1,7 +1,8 @@
 #pragma once
 
 #include "draw_rules.h"
-#include "lottery_seams.h"
+#include "lottery_random.h"
+#include "thread_starter.h"
 
 #include <array>
 #include <cstddef>
@@ -11,6 +12,18 @@
 class QLabel;
 class QPushButton;
 class QWidget;
+
+// What tests replace to watch and speed up the program. The program itself always runs with
+// these defaults.
+struct LotterySeams
+{
+    DrawPauses pauses;
+    LotteryRandom random;
+    std::function<void()> open_website = open_default_website;
+    ThreadStarter start_thread = start_detached_thread;
+
+    static void open_default_website();
+};
 
 // The program: its one window, the draw cycle behind the buttons and the website link.
 class LotterySimulator

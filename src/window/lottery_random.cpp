@@ -1,6 +1,6 @@
 #include "lottery_random.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <array>

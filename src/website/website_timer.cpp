@@ -1,7 +1,7 @@
 #include "website_timer.h"
 
-#include "pending_work.h"
-#include "platform.h"
+#include "platform/pending_work.h"
+#include "platform/platform.h"
 
 #include <utility>
 

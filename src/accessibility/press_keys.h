@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPushButton>
+
 #include <functional>
 #include <initializer_list>
 
@@ -14,3 +16,17 @@ bool is_press_key(const QKeyEvent *event, std::initializer_list<int> keys);
 // any other key, which the caller passes on.
 bool press_on_key(QKeyEvent *event, std::initializer_list<int> keys,
                   const std::function<void()> &press);
+
+// A push button that Return and keypad Enter press as well as Space, as keyboard users expect
+// outside dialogs too. The keys are handled as the button receives them, not as a shortcut:
+// a screen reader sees every key before the button does and keeps the ones it uses itself.
+class EnterButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

@@ -1,6 +1,6 @@
 #include "link_label.h"
 
-#include "press_keys.h"
+#include "accessibility/press_keys.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "thread_starter.h"
+#include "window/thread_starter.h"
 
 #include <chrono>
 #include <functional>

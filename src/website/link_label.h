@@ -1,6 +1,17 @@
 #pragma once
 
-#include "footer_line.h"
+#include <QLabel>
+
+// A line of the footer. A class of its own so that screen readers get its interface
+// (accessible_interfaces.cpp): Qt's would read a shortened line's tooltip, its whole text, again
+// as its description.
+class FooterLine : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+};
 
 // The footer's link line. It opens the way links and buttons do: once per click of the left
 // button, on the release inside the line of a press that began on it, and from the keyboard

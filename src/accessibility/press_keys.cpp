@@ -20,3 +20,10 @@ bool press_on_key(QKeyEvent *event, std::initializer_list<int> keys,
     event->accept();
     return true;
 }
+
+void EnterButton::keyPressEvent(QKeyEvent *event)
+{
+    // Space is QPushButton's own, which presses once per key press too.
+    if (!press_on_key(event, {Qt::Key_Return, Qt::Key_Enter}, [this] { click(); }))
+        QPushButton::keyPressEvent(event);
+}

@@ -1,21 +1,18 @@
 #include "lottery_simulator.h"
 
+#include "accessibility/accessible_interfaces.h"
 #include "build_settings.h"
-#include "draw_sequence.h"
+#include "draw_rules.h"
 #include "first_frame.h"
-#include "footer_line.h"
 #include "gui_gate.h"
-#include "label_face.h"
-#include "link_label.h"
-#include "platform.h"
-#include "spoken_result.h"
+#include "platform/platform.h"
+#include "platform/wayland_fixed_size.h"
+#include "platform/windows_fixed_size.h"
 #include "thread_starter.h"
-#include "wayland_fixed_size.h"
-#include "website_timer.h"
+#include "website/link_label.h"
+#include "website/website_timer.h"
 #include "window_look.h"
 #include "window_parts.h"
-#include "window_role.h"
-#include "windows_fixed_size.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,7 +45,7 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // Qt keeps for the window's life.
     set_window_role(root.get());
     root->setObjectName(QStringLiteral("root"));
-    root->setWindowTitle(QStringLiteral("연금복권 추첨기"));
+    root->setWindowTitle(QString::fromUtf8(display_name));
     // No frame shows the icon, and reading it costs a few percent of the start-up.
     after_first_frame(root.get(), [window = root.get()] { window->setWindowIcon(window_icon()); });
     root->setFixedSize(600, 500);
@@ -56,8 +53,8 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // also offer to X window managers as resizable. The title bar keeps its icon, minimize and
     // close buttons.
     root->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    // X window managers read it in the Motif hints. Openbox 3.6 and Qt 6.4's own title bar on
-    // Wayland draw their maximize button all the same, and it changes nothing.
+    // X window managers read it in the Motif hints; those that draw the button all the same find
+    // that it changes nothing.
     root->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     keep_fixed_size_on_wayland(root.get());
     keep_fixed_size_on_windows(root.get());
@@ -229,6 +226,11 @@ void LotterySimulator::show_jo()
 void LotterySimulator::show_digit(std::size_t position)
 {
     number_labels[position]->setText(QString::number(draw->number_digits[position].load()));
+}
+
+void LotterySeams::open_default_website()
+{
+    open_url(website_url);
 }
 
 void LotterySimulator::run()

@@ -1,12 +1,12 @@
 #pragma once
 
-// What the program asks of the operating system; the only code that differs between systems.
+// What the program asks of the operating system: pauses, the browser, the end of the process and
+// the entropy source. platform_win.cpp and platform_unix.cpp answer it, each for its systems.
 
 #include <chrono>
 
-// The token with which std::random_device reads the operating system's entropy source. Its
-// default in libstdc++ is the processor's RDSEED instruction, which some virtual machines let fail
-// a hundred times for every word: 12 ms of CPU for the 624 words of the seed, at every start.
+// The token with which std::random_device reads the operating system's entropy source, not
+// libstdc++'s default RDSEED instruction, which some virtual machines let fail again and again.
 const char *system_entropy_source();
 
 // Sleeps the calling thread for `duration`, never less, and wakes within about a millisecond of

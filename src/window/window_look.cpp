@@ -1,5 +1,3 @@
-#include "label_face.h"
-
 #include "window_look.h"
 
 #include <QFont>

@@ -1,13 +1,21 @@
 #include "accessible_interfaces.h"
 
-#include "footer_line.h"
-#include "link_label.h"
-#include "window_role.h"
+#include "website/link_label.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QVariant>
+
+#include <numeric>
 
 namespace {
+
+const char *const window_role_property = "pension_lottery_window_role";
+
+bool has_window_role(const QWidget *widget)
+{
+    return widget->property(window_role_property).toBool();
+}
 
 class LineInterface : public QAccessibleWidget
 {
@@ -74,4 +82,18 @@ QAccessibleInterface *interface_of(const QString &class_name, QObject *object)
 void install_accessible_interfaces()
 {
     QAccessible::installFactory(interface_of);
+}
+
+void set_window_role(QWidget *window)
+{
+    window->setProperty(window_role_property, true);
+}
+
+QString spoken_result(const QLabel *jo_label, std::span<QLabel *const> number_labels)
+{
+    return std::accumulate(number_labels.begin(), number_labels.end(),
+                           jo_label->text() + QStringLiteral("조"),
+                           [](const QString &spoken, const QLabel *box) {
+                               return spoken + QLatin1Char(' ') + box->text();
+                           });
 }

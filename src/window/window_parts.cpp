@@ -1,7 +1,6 @@
 #include "window_parts.h"
 
-#include "enter_button.h"
-#include "label_face.h"
+#include "accessibility/press_keys.h"
 #include "window_look.h"
 
 #include <QDir>

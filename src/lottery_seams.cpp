@@ -1,9 +1,0 @@
-#include "lottery_seams.h"
-
-#include "build_settings.h"
-#include "platform.h"
-
-void LotterySeams::open_default_website()
-{
-    open_url(website_url);
-}
