@@ -113,23 +113,12 @@ Copyright: ${copyright_holder}
 License: Expat
 ${licence}
 ]])
-    # The changelog's date as Debian writes it, with its day of the week (Zeller's congruence).
-    string(SUBSTRING "${release_date}" 0 4 year)
-    string(SUBSTRING "${release_date}" 5 2 month)
-    string(SUBSTRING "${release_date}" 8 2 day)
-    math(EXPR month_index "${month} - 1")
-    set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-    list(GET month_names ${month_index} month_name)
-    if(month LESS 3)
-        math(EXPR month "${month} + 12")
-        math(EXPR year "${year} - 1")
-    endif()
-    math(EXPR weekday "(${day} + 13 * (${month} + 1) / 5 + ${year} + ${year} / 4 - ${year} / 100
-                        + ${year} / 400) % 7")
-    set(weekday_names Sat Sun Mon Tue Wed Thu Fri)
-    list(GET weekday_names ${weekday} weekday)
-    string(SUBSTRING "${release_date}" 0 4 year)
-    set(changelog_date "${weekday}, ${day} ${month_name} ${year} 12:00:00 +0000")
+    # The changelog's date as Debian writes it, with its day of the week: CMake formats the
+    # time SOURCE_DATE_EPOCH gives, so the release's moment is lent to it for this one call.
+    set(outer_epoch "$ENV{SOURCE_DATE_EPOCH}")
+    set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})
+    string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    set(ENV{SOURCE_DATE_EPOCH} "${outer_epoch}")
     configure_file(${app_data}/changelog.in changelog @ONLY)
     configure_file(${app_data}/pension-lottery.1.in pension-lottery.1 @ONLY)
     set(here ${CMAKE_CURRENT_BINARY_DIR})
