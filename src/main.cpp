@@ -1,7 +1,6 @@
 #include "accessible_interfaces.h"
 #include "lottery_simulator.h"
 #include "platform.h"
-#include "website_timer.h"
 
 #include <QApplication>
 
@@ -19,10 +18,9 @@ int main(int argc, char *argv[])
         LotterySimulator simulator;
         simulator.run();
     }
-    // The window is gone. A website timer of a finished draw still opens the site; then the
-    // process ends without destroying static objects that sleeping draw workers might reach, nor
-    // the application: Qt 6.4's Wayland client can hang for good as it disconnects, its event
-    // thread waiting in wl_display_read_events for a reader that has gone.
-    wait_for_website_timers();
+    // The window is gone. A website timer of a finished draw still opens the site before the
+    // process ends, without destroying static objects that sleeping draw workers might reach,
+    // nor the application: Qt 6.4's Wayland client can hang for good as it disconnects, its
+    // event thread waiting in wl_display_read_events for a reader that has gone.
     end_process(EXIT_SUCCESS);
 }

@@ -1,8 +1,15 @@
 #include "platform.h"
 
-#ifdef _WIN32
-
 #include "pending_work.h"
+
+// Never destroyed: end_process waits on it, and destroys nothing.
+PendingWork &work_before_end()
+{
+    static auto *work = new PendingWork;
+    return *work;
+}
+
+#ifdef _WIN32
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -59,13 +66,6 @@ void sleep_with_raised_resolution(Clock::time_point deadline)
         timeEndPeriod(1);
 }
 
-// Never destroyed: end_process waits on it, and destroys nothing.
-PendingWork &openings_under_way()
-{
-    static auto *openings = new PendingWork;
-    return *openings;
-}
-
 void shell_open(const std::wstring &address) noexcept
 {
     // ShellExecute may hand the address to a COM server, which needs an apartment thread: the
@@ -74,8 +74,8 @@ void shell_open(const std::wstring &address) noexcept
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof(request);
     // NOASYNC returns only once the launch is complete, so that end_process, which waits for
-    // this call, cannot cut it short. NO_UI keeps Windows from holding the end with an "open
-    // with" dialog where no browser is set.
+    // this call up to its limit, does not cut it short. NO_UI keeps Windows from holding the end
+    // with an "open with" dialog where no browser is set.
     request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     request.lpVerb = L"open";
     request.lpFile = address.c_str();
@@ -133,24 +133,27 @@ void open_url(const char *url) noexcept
 
     // Handing an address to a browser can take seconds, while the browser starts or through a
     // COM server, and the caller may be the GUI thread: the opening has a thread of its own.
-    openings_under_way().add();
+    work_before_end().add();
     try {
         std::thread([wide] {
             shell_open(wide);
-            openings_under_way().done();
+            work_before_end().done();
         }).detach();
     } catch (const std::exception &) {
         // No thread to spare: the opening waits here rather than being lost.
         shell_open(wide);
-        openings_under_way().done();
+        work_before_end().done();
     }
 }
 
 void end_process(int status)
 {
     // A browser registered with a DDE command is reached through a message sent to every
-    // top-level window, this thread's too: while it waits, it answers them.
-    while (!openings_under_way().wait_until_done_for(std::chrono::milliseconds(10))) {
+    // top-level window, this thread's too (Qt keeps a hidden one): while it waits, it answers
+    // them. Past the limit, nothing is left that the process should linger for.
+    const Clock::time_point deadline = Clock::now() + end_wait_limit;
+    while (!work_before_end().wait_until_done_for(std::chrono::milliseconds(10)) &&
+           Clock::now() < deadline) {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
@@ -244,6 +247,9 @@ void open_url(const char *url) noexcept
 
 void end_process(int status)
 {
+    // Nothing here can hang: a website timer opens a second after it starts, and posix_spawn
+    // returns once the opener runs.
+    work_before_end().wait_until_done();
     static_cast<void>(std::fflush(nullptr));
 #if PENSION_LOTTERY_LEAK_CHECK
     // LeakSanitizer checks at exit, which _Exit skips: the check runs here, and ends the

@@ -9,12 +9,15 @@
 //                             milliseconds
 //   windows_probe timer URL LOG
 //                             a finished draw's website timer, then the end of the process as
-//                             the program ends, with an abandoned draw worker still asleep; what
-//                             happens is written to the file LOG, unflushed
+//                             the program ends, with an abandoned draw worker still asleep and,
+//                             as Qt leaves it, a hidden top-level window; what happens is written
+//                             to the file LOG, unflushed
 #include "draw_sequence.h"
 #include "lottery_random.h"
 #include "platform.h"
 #include "website_timer.h"
+
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -131,12 +134,22 @@ void print_pause_times()
         for (;;)
             std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }).detach();
+    // Qt watches for display changes with one, which gets every message sent to all top-level
+    // windows, such as a DDE browser's.
+    WNDCLASSW kind{};
+    kind.lpfnWndProc = DefWindowProcW;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.lpszClassName = L"windows_probe_hidden";
+    if (!RegisterClassW(&kind) ||
+        !CreateWindowExW(0, kind.lpszClassName, nullptr, WS_OVERLAPPED, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                         kind.hInstance, nullptr))
+        std::abort();
     start_website_timer(std::chrono::milliseconds(1000), [url, log] {
         write_line(log, "fired");
         open_url(url);
     });
     write_line(log, "waiting");
-    wait_for_website_timers();
     end_process(EXIT_SUCCESS);
 }
 
