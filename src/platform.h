@@ -38,18 +38,4 @@ PendingWork &work_before_end();
 // holds it for 30 s under Wine, a hung shell extension for good.
 inline constexpr std::chrono::seconds end_wait_limit{5};
 
-// The two ways in which pause_thread waits on Windows: a high-resolution waitable timer (Windows
-// 10 version 1803 and newer), or, where the system refuses one, Sleep with the system timer's
-// resolution raised to 1 ms for the length of the wait.
-enum class WindowsPause
-{
-    high_resolution_timer,
-    raised_timer_resolution,
-};
-
-// The way this system offers, the one pause_thread takes.
-WindowsPause windows_pause();
-
-// pause_thread in the given way, for the tests.
-void pause_thread(std::chrono::nanoseconds duration, WindowsPause way) noexcept;
 #endif

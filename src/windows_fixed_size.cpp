@@ -44,6 +44,16 @@ protected:
                                                                               frame.top};
             break;
         }
+        case WM_SIZE:
+            // Maximised, Qt 6.8 rewrites the window's placement to put it at the screen's
+            // top-left corner, Windows 10's taskbar correction for a window with a maximum size.
+            // Maximised here, the window is its normal self where it was, which Qt needs no word
+            // of: no state of its own to keep, and no placement to rewrite.
+            if (msg->wParam == SIZE_MAXIMIZED) {
+                *result = 0;
+                return true;
+            }
+            break;
         case WM_WINDOWPOSCHANGING: {
             // Every change of size, SetWindowPos's and Qt's own, comes through here. A window
             // without a resizing frame gets no limits from Windows here; a minimised one keeps

@@ -4,8 +4,7 @@
 #  - the opener's ShellExecuteExW reaches Wine's browser bridge, which hands the address to
 #    xdg-open, verbatim;
 #  - two runs of the generator's seeding draw different digits;
-#  - the draw's pauses wait on a high-resolution timer where Wine accepts one (else with the
-#    system timer's resolution raised), and a draw's pauses take 11.5 s, in either way;
+#  - the draw's pauses wait on a high-resolution timer, and a draw's pauses take 11.5 s;
 #  - a website timer fires once, and the process then ends as the program ends, with status 0;
 #  - with a browser reached by DDE, the end answers the messages it sends while the timer opens
 #    through it, waits for a browser that takes 2 s to come up, and abandons one that never does
@@ -141,11 +140,11 @@ for digits in "$first" "$second"; do
 done
 [ "$first" != "$second" ] || fail "two runs drew the same digits: the seeding is predictable"
 
-echo "# the pauses take the high-resolution timer where the system offers it, and last 11.5 s"
+echo "# the pauses wait on a high-resolution timer, and a draw's pauses last 11.5 s"
 # Wine's relay trace names each call into Windows' DLLs, with its arguments and its result;
 # of these calls only, or it would run to a million lines.
 "$wine" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /f /d \
-    'kernel32.CreateWaitableTimerExW;kernel32.SetWaitableTimer;winmm.timeBeginPeriod;winmm.timeEndPeriod' \
+    'kernel32.CreateWaitableTimerExW;kernel32.SetWaitableTimer;kernel32.Sleep' \
     >/dev/null 2>&1 || fail "the relay trace cannot be narrowed"
 status=0
 WINEDEBUG=-all,+relay timeout 60 "$wine" "$probe" pause 100 >/dev/null 2>"$work/relay" ||
@@ -155,33 +154,25 @@ timer=$(sed -n 's/.*Ret  KERNEL32\.CreateWaitableTimerExW() retval=\([0-9a-f]*\)
     "$work/relay" | head -n 1)
 grep -q 'Call KERNEL32\.CreateWaitableTimerExW([0-9a-f]*,[0-9a-f]*,00000002,' "$work/relay" ||
     fail "a pause asked for no high-resolution timer"
-if [ -n "$timer" ] && [ "$((16#$timer))" != 0 ]; then
-    way=high_resolution_timer
-    grep -q 'Call KERNEL32\.SetWaitableTimer(' "$work/relay" || fail "the pause set no timer"
-    ! grep -q 'Call winmm\.timeBeginPeriod' "$work/relay" ||
-        fail "with a high-resolution timer, the pause raised the timer's resolution as well"
-else
-    way=raised_timer_resolution
-    grep -q 'Call winmm\.timeBeginPeriod(00000001)' "$work/relay" &&
-        grep -q 'Call winmm\.timeEndPeriod(00000001)' "$work/relay" ||
-        fail "without a high-resolution timer, the pause did not raise the resolution for its length"
-fi
-echo "Wine offers: $way"
+[ -n "$timer" ] && [ "$((16#$timer))" != 0 ] || fail "Wine offers no high-resolution timer"
+grep -q 'Call KERNEL32\.SetWaitableTimer(' "$work/relay" || fail "the pause set no timer"
+# The plain fallback would sleep the pause's 100 ms (0x64).
+! grep -q 'Call KERNEL32\.Sleep(00000064)' "$work/relay" ||
+    fail "with a high-resolution timer, the pause slept as well"
 run_probe pauses
 check_quiet "the pauses"
-echo "way, a draw's pauses in ms, least and most over what was asked in ms:"
+echo "a draw's pauses in ms, least and most over what was asked in ms:"
 sed 's/^/  /' "$work/out.txt"
-[ "$(head -n 1 "$work/out.txt")" = "$way" ] ||
-    fail "the probe names '$(head -n 1 "$work/out.txt")' as the way, the trace shows $way"
-for name in high_resolution_timer raised_timer_resolution; do
-    read -r _ total least _ < <(grep "^$name " "$work/out.txt") || total=
-    [ -n "$total" ] || { fail "no times for $name"; continue; }
+read -r _ total least _ < <(grep "^pause_thread " "$work/out.txt") || total=
+if [ -z "$total" ]; then
+    fail "no times for pause_thread"
+else
     # A draw's pauses are 11.5 s; none is cut short, and a loaded machine adds a little. Pauses
     # that each waited for the next 15.6 ms tick would make 13.0 s.
-    awk "BEGIN { exit !($least >= 0) }" || fail "$name: a pause was $least ms short"
+    awk "BEGIN { exit !($least >= 0) }" || fail "a pause was $least ms short"
     awk "BEGIN { exit !($total >= 11500 && $total <= 12500) }" ||
-        fail "$name: a draw's pauses took $total ms, not 11.5 s"
-done
+        fail "a draw's pauses took $total ms, not 11.5 s"
+fi
 
 echo "# the website timer fires once, then the process ends with status 0"
 started=$(now)
