@@ -256,8 +256,9 @@ try:
         placed = wine.run(window_tool, ws.TITLE, "style").stdout.strip()
         kept = f"client {client}; zoomed 0; {placed.rsplit('; ', 1)[-1]}"
         print(f"placed: {placed}", flush=True)
-        # Each with what its own answer must say. Under Wine the window's DPI stays what it was,
-        # so that a told change of scale must leave its size as well.
+        # Each with what its own answer must say. A maximise by ShowWindow cannot be refused:
+        # the window is maximised then, at its own size where it was. Under Wine the window's DPI
+        # stays what it was, so that a told change of scale must leave its size as well.
         maximised = kept.replace("zoomed 0", "zoomed 1")
         cases = [(["maximize"], [kept]), (["show-maximized"], [maximised]),
                  (["resize", "900", "700"], [kept]), (["minimize"], ["minimised 1", kept])]
