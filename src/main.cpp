@@ -1,7 +1,6 @@
 #include "accessibility/accessible_interfaces.h"
 #include "build_settings.h"
 #include "platform/platform.h"
-#include "website/website_timer.h"
 #include "window/lottery_simulator.h"
 
 #include <QApplication>
@@ -20,10 +19,9 @@ int main(int argc, char *argv[])
         LotterySimulator simulator;
         simulator.run();
     }
-    // The window is gone. A website timer of a finished draw still opens the site; then the
-    // process ends without destroying static objects that sleeping draw workers might reach, nor
-    // the application: Qt 6.4's Wayland client can hang for good as it disconnects, its event
-    // thread waiting in wl_display_read_events for a reader that has gone.
-    wait_for_website_timers();
+    // The window is gone. A website timer of a finished draw still opens the site before the
+    // process ends, without destroying static objects that sleeping draw workers might reach,
+    // nor the application: Qt 6.4's Wayland client can hang for good as it disconnects, its
+    // event thread waiting in wl_display_read_events for a reader that has gone.
     end_process(EXIT_SUCCESS);
 }

@@ -59,7 +59,7 @@ for file in src/platform/platform_win src/window/lottery_random src/window/threa
 done
 for job in $(jobs -p); do wait "$job"; done
 # Static, so that Wine needs none of MinGW's own DLLs.
-"$cxx" -static "${objects[@]}" -lshell32 -lole32 -lwinmm -o "$work/windows_probe.exe"
+"$cxx" -static "${objects[@]}" -lshell32 -lole32 -o "$work/windows_probe.exe"
 
 "${prefix}objdump" -p "$work/windows_probe.exe" >"$work/imports"
 grep -q 'ShellExecuteExW' "$work/imports" ||

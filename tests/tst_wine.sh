@@ -4,9 +4,11 @@
 #  - the opener's ShellExecuteExW reaches Wine's browser bridge, which hands the address to
 #    xdg-open, verbatim;
 #  - two runs of the generator's seeding draw different digits;
-#  - the draw's pauses wait on a high-resolution timer where Wine accepts one (else with the
-#    system timer's resolution raised), and a draw's pauses take 11.5 s, in either way;
-#  - a website timer fires once, and the process then ends as the program ends, with status 0.
+#  - the draw's pauses wait on a high-resolution timer, and a draw's pauses take 11.5 s;
+#  - a website timer fires once, and the process then ends as the program ends, with status 0;
+#  - with a browser reached by DDE, the end answers the messages it sends while the timer opens
+#    through it, waits for a browser that takes 2 s to come up, and abandons one that never does
+#    after its limit of 5 s.
 # Usage: tst_wine.sh WINDOWS_PROBE WORK_DIR. Exits with 77 (skipped) where Wine cannot run.
 set -euo pipefail
 
@@ -69,6 +71,13 @@ began=$(now)
 timeout 150 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 ||
     skip "Wine cannot make a prefix here: $(tail -c 1500 "$work/wineboot.log")"
 echo "Wine prefix made in $(elapsed "$began" "$(now)") s"
+# The probe's hidden window needs a display driver: Wine's null one, which shows nothing. Its
+# desktop process, which wineboot started without one, ends with the server.
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1 ||
+    skip "Wine's null display driver cannot be chosen"
+"$wineserver" -k
+"$wineserver" -w
+"$wineserver" -p10 || skip "wineserver does not start again"
 
 failures=0
 fail() {
@@ -131,11 +140,11 @@ for digits in "$first" "$second"; do
 done
 [ "$first" != "$second" ] || fail "two runs drew the same digits: the seeding is predictable"
 
-echo "# the pauses take the high-resolution timer where the system offers it, and last 11.5 s"
+echo "# the pauses wait on a high-resolution timer, and a draw's pauses last 11.5 s"
 # Wine's relay trace names each call into Windows' DLLs, with its arguments and its result;
 # of these calls only, or it would run to a million lines.
 "$wine" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /f /d \
-    'kernel32.CreateWaitableTimerExW;kernel32.SetWaitableTimer;winmm.timeBeginPeriod;winmm.timeEndPeriod' \
+    'kernel32.CreateWaitableTimerExW;kernel32.SetWaitableTimer;kernel32.Sleep' \
     >/dev/null 2>&1 || fail "the relay trace cannot be narrowed"
 status=0
 WINEDEBUG=-all,+relay timeout 60 "$wine" "$probe" pause 100 >/dev/null 2>"$work/relay" ||
@@ -145,33 +154,25 @@ timer=$(sed -n 's/.*Ret  KERNEL32\.CreateWaitableTimerExW() retval=\([0-9a-f]*\)
     "$work/relay" | head -n 1)
 grep -q 'Call KERNEL32\.CreateWaitableTimerExW([0-9a-f]*,[0-9a-f]*,00000002,' "$work/relay" ||
     fail "a pause asked for no high-resolution timer"
-if [ -n "$timer" ] && [ "$((16#$timer))" != 0 ]; then
-    way=high_resolution_timer
-    grep -q 'Call KERNEL32\.SetWaitableTimer(' "$work/relay" || fail "the pause set no timer"
-    ! grep -q 'Call winmm\.timeBeginPeriod' "$work/relay" ||
-        fail "with a high-resolution timer, the pause raised the timer's resolution as well"
-else
-    way=raised_timer_resolution
-    grep -q 'Call winmm\.timeBeginPeriod(00000001)' "$work/relay" &&
-        grep -q 'Call winmm\.timeEndPeriod(00000001)' "$work/relay" ||
-        fail "without a high-resolution timer, the pause did not raise the resolution for its length"
-fi
-echo "Wine offers: $way"
+[ -n "$timer" ] && [ "$((16#$timer))" != 0 ] || fail "Wine offers no high-resolution timer"
+grep -q 'Call KERNEL32\.SetWaitableTimer(' "$work/relay" || fail "the pause set no timer"
+# The plain fallback would sleep the pause's 100 ms (0x64).
+! grep -q 'Call KERNEL32\.Sleep(00000064)' "$work/relay" ||
+    fail "with a high-resolution timer, the pause slept as well"
 run_probe pauses
 check_quiet "the pauses"
-echo "way, a draw's pauses in ms, least and most over what was asked in ms:"
+echo "a draw's pauses in ms, least and most over what was asked in ms:"
 sed 's/^/  /' "$work/out.txt"
-[ "$(head -n 1 "$work/out.txt")" = "$way" ] ||
-    fail "the probe names '$(head -n 1 "$work/out.txt")' as the way, the trace shows $way"
-for name in high_resolution_timer raised_timer_resolution; do
-    read -r _ total least _ < <(grep "^$name " "$work/out.txt") || total=
-    [ -n "$total" ] || { fail "no times for $name"; continue; }
+read -r _ total least _ < <(grep "^pause_thread " "$work/out.txt") || total=
+if [ -z "$total" ]; then
+    fail "no times for pause_thread"
+else
     # A draw's pauses are 11.5 s; none is cut short, and a loaded machine adds a little. Pauses
     # that each waited for the next 15.6 ms tick would make 13.0 s.
-    awk "BEGIN { exit !($least >= 0) }" || fail "$name: a pause was $least ms short"
+    awk "BEGIN { exit !($least >= 0) }" || fail "a pause was $least ms short"
     awk "BEGIN { exit !($total >= 11500 && $total <= 12500) }" ||
-        fail "$name: a draw's pauses took $total ms, not 11.5 s"
-done
+        fail "a draw's pauses took $total ms, not 11.5 s"
+fi
 
 echo "# the website timer fires once, then the process ends with status 0"
 started=$(now)
@@ -189,6 +190,52 @@ check_bridge "the timer"
 await_openings 2
 [ "$(openings)" = 2 ] || fail "after the timer the browser was asked $(openings) times in all, not 2"
 [ "$(openings)" = 2 ] && check_opened 2 "the timer"
+
+# Registered with a DDE command, as older browsers are: ShellExecuteEx broadcasts to every
+# top-level window for the browser's DDE server, then waits for the browser to come up.
+slow_openings=$work/slow-opened
+register_slow_browser() {
+    local browser key value
+    browser="Z:$(dirname "$probe")/windows_slow_browser.exe"
+    for key in "command=\"${browser//\//\\}\" $1 \"Z:${slow_openings//\//\\}\" \"%1\"" \
+        'ddeexec=%1' 'ddeexec\Application=SlowBrowser' 'ddeexec\Topic=WWW_OpenURL'; do
+        value=${key#*=}
+        key=${key%%=*}
+        "$wine" reg add "HKCR\\https\\shell\\open\\$key" /ve /t REG_SZ /d "$value" /f \
+            >/dev/null 2>&1 || fail "the browser's $key cannot be registered"
+    done
+}
+slow_openings_made() { [ -e "$slow_openings" ] && tr -d '\r' < "$slow_openings" | wc -l || echo 0; }
+# Runs the timer through the DDE browser that takes $1 ms to come up; sets took and status.
+run_slow_timer() {
+    register_slow_browser "$1"
+    started=$(now)
+    run_probe timer "$url" timer.log
+    took=$(elapsed "$started" "$(now)")
+    log=$(tr -d '\r' < "$work/timer.log" 2>/dev/null || true)
+    echo "with a browser that takes $1 ms: status $status after $took s; the browser was" \
+        "asked $(slow_openings_made) times in all"
+    [ "$status" = 0 ] || fail "$2: the timer run ended with status $status"
+    [ "$log" = "$(printf 'waiting\nfired')" ] || fail "$2: the timer run logged '$log'"
+}
+
+echo "# the end answers the browser's DDE broadcast while the website timer opens through it"
+run_slow_timer 0 "a ready DDE browser"
+# Unanswered, the broadcast holds the opening until the end's limit abandons it, unsent.
+[ "$(slow_openings_made)" = 1 ] || fail "the timer's opening did not reach the DDE browser"
+
+echo "# the end waits for a browser that takes 2 s to come up"
+run_slow_timer 2000 "a slow DDE browser"
+[ "$(slow_openings_made)" = 2 ] || fail "the timer's opening did not reach the slow browser"
+# The timer's 1 s, then the browser's 2 s.
+awk "BEGIN { exit !($took >= 3.0) }" || fail "the end came $took s after the start, before the opening was done"
+
+echo "# the end abandons an opening that a hung browser holds, after 5 s"
+run_slow_timer 600000 "a hung DDE browser"
+[ "$(slow_openings_made)" = 3 ] || fail "the timer's opening did not reach the hung browser"
+# Wine's shell gives up on a browser that does not come up after 30 s.
+awk "BEGIN { exit !($took >= 5.0 && $took <= 15.0) }" ||
+    fail "with a hung browser the process ended after $took s, not 5 s after its end began"
 
 echo "Wine test took $(elapsed "$began" "$(now)") s"
 [ "$failures" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"

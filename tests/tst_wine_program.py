@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs the Windows program from its zip under Wine, on an X server without a window manager,
 as a user would: what the window shows, a draw by keyboard and one by mouse, the website by
-the link and after each draw, the end by 종료 and by the close box, the frame, maximising, and
-144 dpi.
+the link and after each draw, the end by 종료 and by the close box, the frame, what other programs
+and a change of scale ask of the window, and 144 dpi.
 
 Usage: tst_wine_program.py ZIP WEBSITE_URL WINDOWS_WINDOW_EXE WORK_DIR
 With TST_WINE_SCREENSHOTS naming a folder, the window's pictures before a draw at 96 and 144 dpi
@@ -10,6 +10,7 @@ are kept there as windows-96dpi.png and windows-144dpi.png.
 Exits 77 (skipped) when Wine or the packages cannot run here.
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -252,20 +253,42 @@ try:
         fail(f"the browser got {opened}, not the address three times: after each draw and "
              "for the click")
 
-    print("# maximising, by the command and as another program can, leaves it at 600x500",
-          flush=True)
+    def ask_window(window, client, before):
+        """What another program can ask of the window, and Windows as the window moves to a
+        screen of another scale: it keeps a client area of CLIENT where it is, not maximised, and
+        its pixels BEFORE."""
+        placed = wine.run(window_tool, ws.TITLE, "style").stdout.strip()
+        kept = f"client {client}; zoomed 0; {placed.rsplit('; ', 1)[-1]}"
+        print(f"placed: {placed}", flush=True)
+        # Each with what its own answer must say. A maximise by ShowWindow cannot be refused:
+        # the window is maximised then, at its own size where it was. Under Wine the window's DPI
+        # stays what it was, so that a told change of scale must leave its size as well.
+        maximised = kept.replace("zoomed 0", "zoomed 1")
+        cases = [(["maximize"], [kept]), (["show-maximized"], [maximised]),
+                 (["resize", "900", "700"], [kept]), (["minimize"], ["minimised 1", kept])]
+        for dpi in (144, 96) if client == "600x500" else (96, 144):
+            scaled = f"{600 * dpi // 96}x{500 * dpi // 96}"
+            cases.append((["dpi", str(dpi)], [f"at {dpi} dpi: scaled size holds client {scaled}; "
+                                              f"suggested rectangle holds client {scaled}"]))
+        for action, answers in cases:
+            result = wine.run(window_tool, ws.TITLE, *action)
+            print(f"{' '.join(action)}: {result.stdout.strip()}", flush=True)
+            if result.returncode != 0 or any(answer not in result.stdout for answer in answers):
+                fail(f"{' '.join(action)}: '{result.stdout.strip()}{result.stderr}', not "
+                     f"{answers}")
+            after = wine.run(window_tool, ws.TITLE, "style").stdout
+            if kept not in after:
+                fail(f"after {' '.join(action)} the window is '{after.strip()}', not '{kept}'")
+            geometry = ws.x_geometry(window.id)
+            if geometry != client:
+                fail(f"after {' '.join(action)} the X window is {geometry}")
+        if not ws.wait_until(lambda: window.shot().pixels == before.pixels, 5):
+            fail("after what was asked, the window shows other pixels")
+
+    print("# maximising (by the command and as another program can), resizing, minimising and "
+          "a change of scale leave it at 600x500 where it is", flush=True)
     window = Window()
-    before = window.layout()
-    for action in ("maximize", "show-maximized"):
-        result = wine.run(window_tool, ws.TITLE, action)
-        print(f"after {action}: {result.stdout.strip()}; X window {ws.x_geometry(window.id)}",
-              flush=True)
-        if result.returncode != 0 or "client 600x500" not in result.stdout:
-            fail(f"{action}: {result.stdout}{result.stderr}")
-        if ws.x_geometry(window.id) != "600x500":
-            fail(f"{action}: the X window is {ws.x_geometry(window.id)}")
-    if not ws.wait_until(lambda: window.shot().pixels == before.pixels, 5):
-        fail("after maximising, the window shows other pixels")
+    ask_window(window, "600x500", window.layout())
 
     print("# the close box ends the program with status 0", flush=True)
     close = wine.run(window_tool, ws.TITLE, "close")
@@ -285,10 +308,15 @@ try:
     slow_browser = wine.windows_name(os.path.join(os.path.dirname(window_tool),
                                                   "windows_slow_browser.exe"))
     record = wine.windows_name(slow_openings)
-    for key, value in (("command", f'"{slow_browser}" "{record}" "%1"'), ("ddeexec", "%1"),
-                       (r"ddeexec\Application", "SlowBrowser"),
-                       (r"ddeexec\Topic", "WWW_OpenURL")):
-        wine.set_registry(rf"HKCR\https\shell\open\{key}", None, "REG_SZ", value)
+
+    def register_slow_browser(milliseconds):
+        for key, value in (("command", f'"{slow_browser}" {milliseconds} "{record}" "%1"'),
+                           ("ddeexec", "%1"),
+                           (r"ddeexec\Application", "SlowBrowser"),
+                           (r"ddeexec\Topic", "WWW_OpenURL")):
+            wine.set_registry(rf"HKCR\https\shell\open\{key}", None, "REG_SZ", value)
+
+    register_slow_browser(2000)
 
     def slow_openings_made():
         try:
@@ -336,6 +364,39 @@ try:
         fail(f"after the click and 종료 the status is {status}")
     if slow_openings_made() != [website_url] * 3:
         fail(f"the slow browser got {slow_openings_made()}, not the address three times")
+
+    print("# 종료 within the second after a draw, with a browser that never comes up: the "
+          "website timer still opens through it, and the program ends 5 s after the window",
+          flush=True)
+    register_slow_browser(600000)
+    window = Window()
+    window.layout()
+    reset_button = ws.RegionWatch(window.id, window.buttons[1])
+    subprocess.run(["xdotool", "key", "--window", window.id, "space"], check=True,
+                   stderr=subprocess.DEVNULL)
+    finished = reset_button.watch(14, until_first=True)
+    reset_button.close()
+    window.click(window.buttons[2])
+    pressed = time.monotonic()
+    if not finished or len(slow_openings_made()) != 3:
+        fail("종료 did not come between the draw's end and its opening")
+    try:
+        window.process.wait(30)
+    except subprocess.TimeoutExpired:
+        pass
+    ended = time.monotonic() - pressed
+    # The hung browser holds the output pipes that Wine handed down to it from the program.
+    for browser in wine.processes("windows_slow_browser"):
+        os.kill(browser, signal.SIGKILL)
+    status = window.wait_for_end()
+    print(f"the program ended {ended:.2f} s after 종료, with status {status}", flush=True)
+    # Wine's shell waits 30 s for a DDE browser to come up; the program's end waits 5 s, and
+    # Wine takes about 2 s to end it.
+    if status != 0 or ended > plain_close + 5 + 5:
+        fail(f"with a hung browser the program ended after {ended:.2f} s with status {status}")
+    if slow_openings_made() != [website_url] * 4:
+        fail(f"the draw's opening after 종료 did not reach the hung browser: "
+             f"{slow_openings_made()}")
     # Wine's own browser bridge again.
     wine.run("reg", "delete", r"HKCR\https\shell\open\ddeexec", "/f")
     wine.set_registry(r"HKCR\https\shell\open\command", None, "REG_SZ",
@@ -354,6 +415,7 @@ try:
     read = ws.read_text([(shot, window.title_area, dark)], wine.work, "kor")
     if read.replace(" ", "") != ws.TITLE.replace(" ", ""):
         fail(f"at 144 dpi the title reads '{read}'")
+    ask_window(window, "900x750", shot)
     wine.run(window_tool, ws.TITLE, "close")
     status = window.wait_for_end()
     if status != 0:

@@ -2,19 +2,23 @@
 //   windows_probe open URL    opens URL, as a click on the link does
 //   windows_probe seed        prints digits drawn by a generator seeded as the program seeds it
 //   windows_probe pause MS    pauses MS milliseconds as the draw does
-//   windows_probe pauses      names the way pause_thread waits here, then takes a draw's pauses
-//                             in each of its two ways and with std::this_thread::sleep_for, all
-//                             three at once, and prints for each the pauses' total and how much
-//                             the shortest and the longest pause outlasted what was asked, in
-//                             milliseconds
+//   windows_probe pauses      takes a draw's pauses with pause_thread and with
+//                             std::this_thread::sleep_for, both at once, and prints for each the
+//                             pauses' total and how much the shortest and the longest pause
+//                             outlasted what was asked, in milliseconds
 //   windows_probe timer URL LOG
 //                             a finished draw's website timer, then the end of the process as
-//                             the program ends, with an abandoned draw worker still asleep; what
-//                             happens is written to the file LOG, unflushed
+//                             the program ends, with an abandoned draw worker still asleep and,
+//                             as Qt leaves it, a hidden top-level window; what happens is written
+//                             to the file LOG, unflushed
 #include "platform/platform.h"
 #include "website/website_timer.h"
 #include "window/draw_rules.h"
 #include "window/lottery_random.h"
+
+#include <windows.h>
+
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,25 +101,13 @@ template <class Pause> PauseTimes time_pauses(Pause pause)
 
 void print_pause_times()
 {
-    std::printf("%s\n", windows_pause() == WindowsPause::high_resolution_timer
-                            ? "high_resolution_timer"
-                            : "raised_timer_resolution");
-    PauseTimes high;
-    PauseTimes raised;
-    std::thread high_thread([&high] {
-        high = time_pauses(
-            [](auto asked) { pause_thread(asked, WindowsPause::high_resolution_timer); });
-    });
-    std::thread raised_thread([&raised] {
-        raised = time_pauses(
-            [](auto asked) { pause_thread(asked, WindowsPause::raised_timer_resolution); });
-    });
+    PauseTimes paused;
+    std::thread paused_thread(
+        [&paused] { paused = time_pauses([](auto asked) { pause_thread(asked); }); });
     const PauseTimes plain = time_pauses([](auto asked) { std::this_thread::sleep_for(asked); });
-    high_thread.join();
-    raised_thread.join();
+    paused_thread.join();
     for (const auto &[name, times] :
-         {std::pair{"high_resolution_timer", high}, std::pair{"raised_timer_resolution", raised},
-          std::pair{"sleep_for", plain}})
+         {std::pair{"pause_thread", paused}, std::pair{"sleep_for", plain}})
         std::printf("%s %.1f %.3f %.3f\n", name, times.total_ms, times.least_over_ms,
                     times.most_over_ms);
 }
@@ -131,12 +123,22 @@ void print_pause_times()
         for (;;)
             std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }).detach();
+    // Qt watches for display changes with one, which gets every message sent to all top-level
+    // windows, such as a DDE browser's.
+    WNDCLASSW kind{};
+    kind.lpfnWndProc = DefWindowProcW;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.lpszClassName = L"windows_probe_hidden";
+    if (!RegisterClassW(&kind) ||
+        !CreateWindowExW(0, kind.lpszClassName, nullptr, WS_OVERLAPPED, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                         kind.hInstance, nullptr))
+        std::abort();
     start_website_timer(std::chrono::milliseconds(1000), [url, log] {
         write_line(log, "fired");
         open_url(url);
     });
     write_line(log, "waiting");
-    wait_for_website_timers();
     end_process(EXIT_SUCCESS);
 }
 

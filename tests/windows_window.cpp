@@ -1,13 +1,25 @@
 // Looks at a top-level window of another program from the Windows side, under Wine, for
 // the Wine tests (tst_wine_program.py, tst_wine_installer.py):
 //   windows_window TITLE style    prints the window's style and extended style, in hexadecimal,
-//                                 the names of its frame's parts, its client area's size and
-//                                 whether it is maximised
+//                                 the names of its frame's parts, its client area's size,
+//                                 whether it is maximised and where its top-left corner is
 //   windows_window TITLE maximize sends it the maximise command of the system menu, then
 //                                 prints as style does
 //   windows_window TITLE show-maximized
-//                                 maximises it as another program can (ShowWindow), then prints
-//                                 as style does
+//                                 maximises it as another program can (ShowWindow), prints as
+//                                 style does, then restores it
+//   windows_window TITLE resize WIDTH HEIGHT
+//                                 asks for a window rectangle of that size (SetWindowPos), then
+//                                 prints as style does
+//   windows_window TITLE minimize minimises it as its minimise box does, prints whether it is,
+//                                 restores it, then prints as style does
+//   windows_window TITLE dpi DPI  tells it, as Windows does when it moves to a screen of that
+//                                 DPI, first asking for its size there (WM_GETDPISCALEDSIZE),
+//                                 then with a suggested rectangle (WM_DPICHANGED) of its present
+//                                 size, the native size that Qt's documentation warns a dialog
+//                                 frame keeps, and prints the client areas that its answer and
+//                                 the rectangle it kept hold at that DPI, then prints as style
+//                                 does
 //   windows_window TITLE close    asks the window to close as its close box does
 //   windows_window TITLE texts    prints the text of each of its controls, a line each, in
 //                                 UTF-8
@@ -47,8 +59,59 @@ void print_style(HWND window)
         std::printf(" WS_EX_DLGMODALFRAME");
     RECT client{};
     GetClientRect(window, &client);
-    std::printf("; client %ldx%ld; zoomed %d\n", client.right - client.left,
-                client.bottom - client.top, IsZoomed(window) ? 1 : 0);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    std::printf("; client %ldx%ld; zoomed %d; at %ld,%ld\n", client.right - client.left,
+                client.bottom - client.top, IsZoomed(window) ? 1 : 0, frame.left, frame.top);
+}
+
+// The client area that a window rectangle of this size holds with the window's frame at `dpi`.
+SIZE client_within(HWND window, LONG width, LONG height, UINT dpi)
+{
+    RECT frame{};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
+    return {width - (frame.right - frame.left), height - (frame.bottom - frame.top)};
+}
+
+// Both messages point at memory of the window's process, where this writes and reads them.
+bool tell_dpi(HWND window, UINT dpi)
+{
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    const HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+    if (!process)
+        return false;
+    void *remote =
+        VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote) {
+        CloseHandle(process);
+        return false;
+    }
+    RECT suggested{};
+    GetWindowRect(window, &suggested);
+    SIZE size{suggested.right - suggested.left, suggested.bottom - suggested.top};
+    bool told = WriteProcessMemory(process, remote, &size, sizeof(size), nullptr) &&
+                SendMessageW(window, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(remote)) &&
+                ReadProcessMemory(process, remote, &size, sizeof(size), nullptr);
+    if (told) {
+        const SIZE held = client_within(window, size.cx, size.cy, dpi);
+        std::printf("at %u dpi: scaled size holds client %ldx%ld; ", dpi, held.cx, held.cy);
+    }
+    told = told && WriteProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr);
+    if (told) {
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+        told = ReadProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr);
+    }
+    if (told) {
+        const SIZE held = client_within(window, suggested.right - suggested.left,
+                                        suggested.bottom - suggested.top, dpi);
+        std::printf("suggested rectangle holds client %ldx%ld\n", held.cx, held.cy);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return told;
 }
 
 BOOL CALLBACK print_text(HWND control, LPARAM /*unused*/)
@@ -68,14 +131,19 @@ BOOL CALLBACK print_text(HWND control, LPARAM /*unused*/)
 // wmain: main's arguments come in the ANSI code page, which has no Hangul.
 int wmain(int argc, wchar_t *argv[])
 {
-    const std::wstring_view action = argc == 3 ? argv[2] : L"";
-    if (action != L"style" && action != L"maximize" && action != L"show-maximized" &&
-        action != L"close" && action != L"texts") {
-        std::fprintf(
-            stderr,
-            "usage: windows_window TITLE style | maximize | show-maximized | close | texts\n");
+    const std::wstring_view action = argc >= 3 ? argv[2] : L"";
+    const bool known =
+        (argc == 3 && (action == L"style" || action == L"maximize" || action == L"show-maximized" ||
+                       action == L"minimize" || action == L"close" || action == L"texts")) ||
+        (argc == 4 && action == L"dpi") || (argc == 5 && action == L"resize");
+    if (!known) {
+        std::fprintf(stderr, "usage: windows_window TITLE style | maximize | show-maximized | "
+                             "resize WIDTH HEIGHT | minimize | dpi DPI | close | texts\n");
         return EXIT_FAILURE;
     }
+    // Else Wine 10, as Windows does, shows this program every size and position scaled to
+    // 96 dpi.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const HWND window = FindWindowW(nullptr, argv[1]);
     if (!window || !IsWindowVisible(window)) {
         std::fprintf(stderr, "no window is shown with that title\n");
@@ -89,11 +157,25 @@ int wmain(int argc, wchar_t *argv[])
         EnumChildWindows(window, print_text, 0);
         return EXIT_SUCCESS;
     }
-    // Both return once the window has handled what they ask.
-    if (action == L"maximize")
+    // Each returns once the window has handled what it asks.
+    if (action == L"maximize") {
         SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    else if (action == L"show-maximized")
+    } else if (action == L"show-maximized") {
         ShowWindow(window, SW_MAXIMIZE);
+        print_style(window);
+        ShowWindow(window, SW_RESTORE);
+        return EXIT_SUCCESS;
+    } else if (action == L"resize") {
+        SetWindowPos(window, nullptr, 0, 0, _wtoi(argv[3]), _wtoi(argv[4]),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (action == L"minimize") {
+        SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        std::printf("minimised %d; ", IsIconic(window) ? 1 : 0);
+        SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (action == L"dpi" && !tell_dpi(window, static_cast<UINT>(_wtoi(argv[3])))) {
+        std::fprintf(stderr, "cannot reach the window's process\n");
+        return EXIT_FAILURE;
+    }
     print_style(window);
     return EXIT_SUCCESS;
 }

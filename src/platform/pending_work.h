@@ -40,3 +40,12 @@ private:
     std::condition_variable none_left;
     int count = 0;
 };
+
+// Work that end_process waits for, so that the end does not cut it short: the website timers,
+// and on Windows the openings that open_url has under way. Never destroyed: end_process waits on
+// it, and destroys nothing.
+inline PendingWork &work_before_end()
+{
+    static auto *work = new PendingWork;
+    return *work;
+}

@@ -17,26 +17,19 @@ void pause_thread(std::chrono::nanoseconds duration) noexcept;
 // at once. Safe from any thread, also after the event loop has ended; a failure is silent.
 void open_url(const char *url) noexcept;
 
-// Ends the process with `status`, the same way on every platform: an opening that open_url
-// still has under way is handed to the browser first, and what the program has written to stdout
-// and stderr is flushed; then nothing else runs. No static object is destroyed and no exit
-// handler runs, so draw workers still sleeping never wake to find them gone; the system ends
-// those threads with the process.
+// Ends the process with `status`, the same way on every platform: the work before the end is
+// waited for first, and what the program has written to stdout and stderr is flushed; then
+// nothing else runs. No static object is destroyed and no exit handler runs, so draw workers
+// still sleeping never wake to find them gone; the system ends those threads with the process.
+// On Windows the wait answers the messages sent to the calling thread and lasts at most
+// end_wait_limit: what is still under way then, such as an opening held by a hung browser, is
+// abandoned with the process.
 [[noreturn]] void end_process(int status);
 
 #ifdef _WIN32
-// The two ways in which pause_thread waits on Windows: a high-resolution waitable timer (Windows
-// 10 version 1803 and newer), or, where the system refuses one, Sleep with the system timer's
-// resolution raised to 1 ms for the length of the wait.
-enum class WindowsPause
-{
-    high_resolution_timer,
-    raised_timer_resolution,
-};
+// A website timer fires within 1 s of the end, and ShellExecuteEx hands an address to a browser
+// in a fraction of a second, or in the seconds a browser takes to start; one that never comes up
+// holds it for 30 s under Wine, a hung shell extension for good.
+inline constexpr std::chrono::seconds end_wait_limit{5};
 
-// The way this system offers, the one pause_thread takes.
-WindowsPause windows_pause();
-
-// pause_thread in the given way, for the tests.
-void pause_thread(std::chrono::nanoseconds duration, WindowsPause way) noexcept;
 #endif

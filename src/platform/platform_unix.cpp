@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "pending_work.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,9 @@ void open_url(const char *url) noexcept
 
 void end_process(int status)
 {
+    // Nothing here can hang: a website timer opens a second after it starts, and posix_spawn
+    // returns once the opener runs.
+    work_before_end().wait_until_done();
     static_cast<void>(std::fflush(nullptr));
 #if PENSION_LOTTERY_LEAK_CHECK
     // LeakSanitizer checks at exit, which _Exit skips: the check runs here, and ends the

@@ -4,7 +4,6 @@
 
 #include <objbase.h>
 #include <shellapi.h>
-#include <timeapi.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -43,25 +42,15 @@ bool wait_on_timer(HANDLE timer, Clock::time_point deadline)
     return true;
 }
 
-// Sleep wakes on the system timer's tick, which comes every millisecond while this process asks
-// for it.
-void sleep_with_raised_resolution(Clock::time_point deadline)
+// Without a high-resolution timer a pause wakes on the system timer's tick, up to 15.6 ms late,
+// but is never cut short.
+void sleep_until(Clock::time_point deadline)
 {
-    const bool raised = timeBeginPeriod(1) == TIMERR_NOERROR;
     for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
          left = deadline - Clock::now()) {
         const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         Sleep(static_cast<DWORD>(std::min<long long>(milliseconds, 0x7fffffff)));
     }
-    if (raised)
-        timeEndPeriod(1);
-}
-
-// Never destroyed: end_process waits on it, and destroys nothing.
-PendingWork &openings_under_way()
-{
-    static auto *openings = new PendingWork;
-    return *openings;
 }
 
 void shell_open(const std::wstring &address) noexcept
@@ -72,8 +61,8 @@ void shell_open(const std::wstring &address) noexcept
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof(request);
     // NOASYNC returns only once the launch is complete, so that end_process, which waits for
-    // this call, cannot cut it short. NO_UI keeps Windows from holding the end with an "open
-    // with" dialog where no browser is set.
+    // this call up to its limit, does not cut it short. NO_UI keeps Windows from holding the end
+    // with an "open with" dialog where no browser is set.
     request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     request.lpVerb = L"open";
     request.lpFile = address.c_str();
@@ -90,35 +79,18 @@ const char *system_entropy_source()
     return "rand_s";
 }
 
-WindowsPause windows_pause()
-{
-    static const WindowsPause way = [] {
-        const HANDLE timer = create_high_resolution_timer();
-        if (timer == nullptr)
-            return WindowsPause::raised_timer_resolution;
-        CloseHandle(timer);
-        return WindowsPause::high_resolution_timer;
-    }();
-    return way;
-}
-
-void pause_thread(std::chrono::nanoseconds duration, WindowsPause way) noexcept
-{
-    const Clock::time_point deadline = Clock::now() + duration;
-    if (way == WindowsPause::high_resolution_timer) {
-        if (const HANDLE timer = create_high_resolution_timer()) {
-            const bool waited = wait_on_timer(timer, deadline);
-            CloseHandle(timer);
-            if (waited)
-                return;
-        }
-    }
-    sleep_with_raised_resolution(deadline);
-}
-
 void pause_thread(std::chrono::nanoseconds duration) noexcept
 {
-    pause_thread(duration, windows_pause());
+    const Clock::time_point deadline = Clock::now() + duration;
+    // Every Windows that Qt 6 runs on offers one (version 1803 and newer); a system that is out
+    // of handles may not.
+    if (const HANDLE timer = create_high_resolution_timer()) {
+        const bool waited = wait_on_timer(timer, deadline);
+        CloseHandle(timer);
+        if (waited)
+            return;
+    }
+    sleep_until(deadline);
 }
 
 void open_url(const char *url) noexcept
@@ -131,26 +103,54 @@ void open_url(const char *url) noexcept
 
     // Handing an address to a browser can take seconds, while the browser starts or through a
     // COM server, and the caller may be the GUI thread: the opening has a thread of its own.
-    openings_under_way().add();
+    work_before_end().add();
     try {
         std::thread([wide] {
             shell_open(wide);
-            openings_under_way().done();
+            work_before_end().done();
         }).detach();
     } catch (const std::exception &) {
         // No thread to spare: the opening waits here rather than being lost.
         shell_open(wide);
-        openings_under_way().done();
+        work_before_end().done();
     }
 }
 
 void end_process(int status)
 {
     // A browser registered with a DDE command is reached through a message sent to every
-    // top-level window, this thread's too: while it waits, it answers them.
-    while (!openings_under_way().wait_until_done_for(std::chrono::milliseconds(10))) {
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    // top-level window, this thread's too (Qt keeps a hidden one): while it waits, the end answers
+    // them. One wait serves both, on an event set once the work before the end is done, until
+    // the limit: past it nothing is left that the process should linger for.
+    const Clock::time_point deadline = Clock::now() + end_wait_limit;
+    const HANDLE none_left = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool watched = false;
+    if (none_left) {
+        try {
+            std::thread([none_left] {
+                work_before_end().wait_until_done();
+                SetEvent(none_left);
+            }).detach();
+            watched = true;
+        } catch (const std::exception &) {
+        }
+    }
+    for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
+         left = deadline - Clock::now()) {
+        // Without the event's thread, the work is looked at every 10 ms between messages.
+        const auto step = watched ? std::chrono::ceil<std::chrono::milliseconds>(left)
+                                  : std::chrono::milliseconds(10);
+        const DWORD woke = MsgWaitForMultipleObjectsEx(watched ? 1 : 0, &none_left,
+                                                       static_cast<DWORD>(step.count()),
+                                                       QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0 + (watched ? 1 : 0)) {
+            // Peeking answers the messages sent to this thread; no posted message is taken.
+            MSG message;
+            PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        } else if (woke == WAIT_FAILED || (watched && woke == WAIT_OBJECT_0) ||
+                   work_before_end().wait_until_done_for(std::chrono::milliseconds(0))) {
+            break;
+        }
     }
     static_cast<void>(std::fflush(nullptr));
     // Not quick_exit, which MinGW's runtime lacks and which ends in ExitProcess: that ends the

@@ -1,7 +1,12 @@
 #pragma once
 
-class QWidget;
+#include <QWidget>
 
-// Keeps a fixed-size top-level window at its size on Windows, where other programs and tools
-// can still maximise a window that shows no maximize button. Elsewhere it does nothing.
-void keep_fixed_size_on_windows(QWidget *window);
+#include <memory>
+
+// A top-level window that keeps the size it is fixed at (setFixedSize) on Windows, whatever
+// another program asks: a client area of that many device-independent pixels at the window's
+// scale. The maximise command is refused, and a maximise by ShowWindow moves and resizes
+// nothing. Windows lets other programs and tools maximise and resize a window that offers
+// neither. Elsewhere a plain QWidget.
+std::unique_ptr<QWidget> make_fixed_size_window();

@@ -6,8 +6,9 @@
 #include <functional>
 
 // One-shot timers on threads of their own that open the website after a delay. Unlike the draw
-// workers they hold the process: before it ends, it waits for every pending timer to fire.
+// workers they hold the process: they count in work_before_end, for which end_process waits.
 // A timer that gets no thread opens nothing and holds nothing.
 void start_website_timer(std::chrono::milliseconds delay, std::function<void()> open_website,
                          const ThreadStarter &start_thread = start_detached_thread);
+// Waits until every pending timer has fired, and on Windows every opening is done.
 void wait_for_website_timers();

@@ -38,7 +38,7 @@ struct LotterySimulator::Draw
 };
 
 LotterySimulator::LotterySimulator(LotterySeams seams)
-    : root(std::make_unique<QWidget>()), draw(std::make_shared<Draw>(this, seams)),
+    : root(make_fixed_size_window()), draw(std::make_shared<Draw>(this, seams)),
       open_website(std::move(seams.open_website))
 {
     // First: from Qt 6.8 on, the title's change makes the window's accessible interface, which
@@ -57,7 +57,6 @@ LotterySimulator::LotterySimulator(LotterySeams seams)
     // that it changes nothing.
     root->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     keep_fixed_size_on_wayland(root.get());
-    keep_fixed_size_on_windows(root.get());
     setup_ui();
 }
 
