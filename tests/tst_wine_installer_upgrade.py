@@ -365,8 +365,13 @@ try:
     if files_under(folder) != before:
         fail("the installer left by Cancel changed the folder")
 
-    print("# Retry once the program is closed installs; the finish page, elevated where Wine has "
-          "no shell of the desktop's user, offers not to start it", flush=True)
+    # The finish page offers to start the program only where the desktop has a shell (Wine 10's
+    # explorer has one, Wine 8's none), whose user it starts it as, never as the administrator
+    # the installer runs as.
+    shell = wine.run(window_tool, "shell").returncode == 0
+    print("# Retry once the program is closed installs; the finish page offers to start it "
+          f"only where the desktop has a shell ({'one' if shell else 'none'} here), and Finish, "
+          "with Run ticked, then starts it with its window", flush=True)
     interactive, wizard = to_install_button()
     question = new_window([wizard]) if wizard else None
     if not question:
@@ -376,11 +381,14 @@ try:
         key(question, "Return")
         if not ws.wait_until(lambda: "Completing" in read_window(wizard), 60, 0.5):
             fail("the installer did not reach its finish page")
-        finish = read_window(wizard)
-        print(f"finish page: {finish}", flush=True)
-        # The program would run as the administrator the installer runs as.
-        if "Run" in finish:
-            fail(f"the finish page offers to start the program as the administrator: {finish}")
+        # The page's check box, as Windows lists the controls shown (Tesseract misses it).
+        shown = [text.strip().replace("&", "") for text in
+                 wine.run(window_tool, SETUP, "texts").stdout.splitlines()]
+        print(f"finish page: {shown}", flush=True)
+        offered = f"Run {ws.TITLE}" in shown
+        if offered != shell:
+            fail(f"the finish page {'offers' if offered else 'does not offer'} to start the "
+                 f"program where the desktop has {'a' if shell else 'no'} shell: {shown}")
         key(wizard, "Return")
     try:
         status = interactive.wait(30)
@@ -390,8 +398,18 @@ try:
     except subprocess.TimeoutExpired:
         interactive.kill()
         fail("the installer did not end")
-    if wine.processes("pension-lottery.exe"):
-        fail("the finish page started the program as the administrator")
+    if question and offered:
+        # Started once the installer has ended: its window is shown, as the program's is.
+        window = ws.find_window(ws.TITLE)
+        if not window:
+            fail("Finish with Run ticked started no program with a window: "
+                 f"processes {wine.processes('pension-lottery.exe')}")
+        elif ws.x_geometry(window) != "600x500":
+            fail(f"the program started by Finish has a window of {ws.x_geometry(window)}")
+        if window or wine.processes("pension-lottery.exe"):
+            close_program()
+    elif wine.processes("pension-lottery.exe"):
+        fail("the finish page started the program though it offered not to")
         close_program()
     # The zip's and the installer's binaries are stripped apart, each with its own time stamp.
     after = files_under(folder)
