@@ -40,12 +40,15 @@ def shortcut_target(path):
     """The program, working folder and arguments that the shortcut at PATH names, as libyal's
     liblnk reads Microsoft's Shell Link format: the local path of its link information, then
     its strings."""
-    shortcut = pylnk.open(path)
-    try:
-        return (shortcut.local_path or "", shortcut.working_directory or "",
-                shortcut.command_line_arguments or "")
-    finally:
-        shortcut.close()
+    # From an open file: Debian 12's liblnk (20181227) refuses to open one by its name.
+    with open(path, "rb") as data:
+        shortcut = pylnk.file()
+        shortcut.open_file_object(data)
+        try:
+            return (shortcut.local_path or "", shortcut.working_directory or "",
+                    shortcut.command_line_arguments or "")
+        finally:
+            shortcut.close()
 
 
 def reads(text, phrase, allowed=None):

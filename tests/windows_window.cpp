@@ -9,11 +9,8 @@
 //                                 maximises it as another program can (ShowWindow), then prints
 //                                 as style does
 //   windows_window TITLE close    asks the window to close as its close box does
-//   windows_window TITLE texts    prints the text of each of its controls that is shown, a line
-//                                 each, in UTF-8
-//   windows_window shell          exits with 0 when the desktop has a shell's window
-//                                 (GetShellWindow), whose user the installer starts the program
-//                                 as
+//   windows_window TITLE texts    prints the text of each of its controls, a line each, in
+//                                 UTF-8
 // Exits with 1 when no such window is shown.
 #include <windows.h>
 
@@ -56,9 +53,6 @@ void print_style(HWND window)
 
 BOOL CALLBACK print_text(HWND control, LPARAM /*unused*/)
 {
-    // A page's hidden controls (a check box that the page hides) are no part of what it shows.
-    if (!IsWindowVisible(control))
-        return TRUE;
     wchar_t text[512];
     const int length = GetWindowTextW(control, text, static_cast<int>(std::size(text)));
     char utf8[4 * std::size(text)];
@@ -74,15 +68,12 @@ BOOL CALLBACK print_text(HWND control, LPARAM /*unused*/)
 // wmain: main's arguments come in the ANSI code page, which has no Hangul.
 int wmain(int argc, wchar_t *argv[])
 {
-    if (argc == 2 && std::wstring_view(argv[1]) == L"shell")
-        return GetShellWindow() ? EXIT_SUCCESS : EXIT_FAILURE;
     const std::wstring_view action = argc == 3 ? argv[2] : L"";
     if (action != L"style" && action != L"maximize" && action != L"show-maximized" &&
         action != L"close" && action != L"texts") {
         std::fprintf(
             stderr,
-            "usage: windows_window TITLE style | maximize | show-maximized | close | texts\n"
-            "       windows_window shell\n");
+            "usage: windows_window TITLE style | maximize | show-maximized | close | texts\n");
         return EXIT_FAILURE;
     }
     const HWND window = FindWindowW(nullptr, argv[1]);
