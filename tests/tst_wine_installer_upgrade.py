@@ -383,7 +383,7 @@ try:
             fail("the installer did not reach its finish page")
         # The page's check box, as Windows lists the controls shown (Tesseract misses it).
         shown = [text.strip().replace("&", "") for text in
-                 wine.run(window_tool, SETUP, "texts").stdout.splitlines()]
+                 wine.run(window_tool, SETUP, "shown").stdout.splitlines()]
         print(f"finish page: {shown}", flush=True)
         offered = f"Run {ws.TITLE}" in shown
         if offered != shell:
@@ -410,6 +410,7 @@ try:
             close_program()
     elif wine.processes("pension-lottery.exe"):
         fail("the finish page started the program though it offered not to")
+        ws.find_window(ws.TITLE)
         close_program()
     # The zip's and the installer's binaries are stripped apart, each with its own time stamp.
     after = files_under(folder)
