@@ -381,10 +381,13 @@ try:
         key(question, "Return")
         if not ws.wait_until(lambda: "Completing" in read_window(wizard), 60, 0.5):
             fail("the installer did not reach its finish page")
-        # The page's check box, as Windows lists the controls shown (Tesseract misses it).
-        shown = [text.strip().replace("&", "") for text in
-                 wine.run(window_tool, SETUP, "shown").stdout.splitlines()]
-        print(f"finish page: {shown}", flush=True)
+        # The page's check box, as Windows lists the controls shown (Tesseract misses it), in
+        # the wizard, whose title now says that it has completed.
+        title = subprocess.run(["xdotool", "getwindowname", wizard], capture_output=True,
+                               text=True, timeout=10).stdout.strip()
+        listed = wine.run(window_tool, title, "shown")
+        shown = [text.strip().replace("&", "") for text in listed.stdout.splitlines()]
+        print(f"finish page, titled '{title}': {shown} {listed.stderr.strip()}", flush=True)
         offered = f"Run {ws.TITLE}" in shown
         if offered != shell:
             fail(f"the finish page {'offers' if offered else 'does not offer'} to start the "
