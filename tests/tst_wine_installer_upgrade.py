@@ -382,9 +382,9 @@ try:
         if not ws.wait_until(lambda: "Completing" in read_window(wizard), 60, 0.5):
             fail("the installer did not reach its finish page")
         # The page's check box, as Windows lists the controls shown (Tesseract misses it), in
-        # the wizard, whose title now says that it has completed.
+        # the wizard, whose title has gained a space at its end.
         title = subprocess.run(["xdotool", "getwindowname", wizard], capture_output=True,
-                               text=True, timeout=10).stdout.strip()
+                               text=True, timeout=10).stdout.rstrip("\n")
         listed = wine.run(window_tool, title, "shown")
         shown = [text.strip().replace("&", "") for text in listed.stdout.splitlines()]
         print(f"finish page, titled '{title}': {shown} {listed.stderr.strip()}", flush=True)
