@@ -5,7 +5,10 @@ type it and as NSIS documents it, which must end with status 2; a second install
 folder, and one that proposes the folder of the first; an upgrade from 0.9.0 (made by
 tst_windows_package.sh), which removes the plugin that only 0.9.0 ships, and one during which
 the program is started, at points where a test build of the installer waits, which must leave
-0.9.0 whole. Also the uninstall entry's values and the licences in the installed folder.
+0.9.0 whole. Also the uninstall entry's values and the licences in the installed folder, and the
+finish page of an install by hand: it offers to start the program only where the desktop has a
+shell, as whose user it starts it (Wine 10's, not Wine 8's), and Finish then starts the program
+with its window.
 
 Usage: tst_wine_installer_upgrade.py INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR
 Exits 77 (skipped) when Wine or the packages cannot run here.
