@@ -239,6 +239,11 @@ def upgrade_from_older():
         else:
             if status != 0:
                 fail(f"the upgrade by hand, retried, ended with {status}")
+            # Where the finish page offers to, Finish has started the program (Run stays ticked).
+            if wine.run(window_tool, "shell").returncode == 0:
+                if not ws.find_window(ws.TITLE):
+                    fail("Finish of the upgrade by hand started no program with a window")
+                close_program()
             upgraded("the upgrade by hand, retried")
 
     print("# the uninstaller leaves nothing by the time it ends", flush=True)
