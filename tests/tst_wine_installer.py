@@ -19,6 +19,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wine_support as ws  # noqa: E402
 from wine_support import fail  # noqa: E402
 
+try:
+    import pylnk
+except ImportError:
+    ws.skip("liblnk's Python module is not installed (scripts/install-dependencies test installs "
+            "python3-liblnk)")
+
 installer, package, window_tool, work = ws.installer_arguments()
 
 
@@ -31,42 +37,18 @@ def files_under(root):
 
 
 def shortcut_target(path):
-    """The program, working folder and arguments that the shortcut at PATH names, as the Shell
-    Link format lays them out: the local base path of its LinkInfo, then its strings."""
-    with open(path, "rb") as file:
-        data = file.read()
-
-    def number(at, size=4):
-        return int.from_bytes(data[at:at + size], "little")
-
-    flags = number(0x14)
-    at = 0x4C
-    if flags & 0x01:  # a list of item identifiers
-        at += 2 + number(at, 2)
-    program = ""
-    if flags & 0x02:  # LinkInfo
-        if number(at + 8) & 0x01:  # with a volume and a local base path
-            if number(at + 4) >= 0x24:
-                start = at + number(at + 0x1C)
-                end = start
-                while data[end:end + 2] != b"\0\0":
-                    end += 2
-                program = data[start:end].decode("utf-16-le")
-            else:
-                start = at + number(at + 0x10)
-                program = data[start:data.index(b"\0", start)].decode("latin-1")
-        at += number(at)
-    strings = {}
-    width = 2 if flags & 0x80 else 1
-    for bit, name in ((0x04, "name"), (0x08, "relative path"), (0x10, "folder"),
-                      (0x20, "arguments"), (0x40, "icon")):
-        if flags & bit:
-            count = number(at, 2)
-            # Wine counts a closing null as well.
-            strings[name] = data[at + 2:at + 2 + count * width].decode(
-                "utf-16-le" if width == 2 else "latin-1").rstrip("\0")
-            at += 2 + count * width
-    return program, strings.get("folder", ""), strings.get("arguments", "")
+    """The program, working folder and arguments that the shortcut at PATH names, as libyal's
+    liblnk reads Microsoft's Shell Link format: the local path of its link information, then
+    its strings."""
+    # From an open file: Debian 12's liblnk (20181227) refuses to open one by its name.
+    with open(path, "rb") as data:
+        shortcut = pylnk.file()
+        shortcut.open_file_object(data)
+        try:
+            return (shortcut.local_path or "", shortcut.working_directory or "",
+                    shortcut.command_line_arguments or "")
+        finally:
+            shortcut.close()
 
 
 def reads(text, phrase, allowed=None):

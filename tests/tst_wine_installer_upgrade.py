@@ -5,7 +5,10 @@ type it and as NSIS documents it, which must end with status 2; a second install
 folder, and one that proposes the folder of the first; an upgrade from 0.9.0 (made by
 tst_windows_package.sh), which removes the plugin that only 0.9.0 ships, and one during which
 the program is started, at points where a test build of the installer waits, which must leave
-0.9.0 whole. Also the uninstall entry's values and the licences in the installed folder.
+0.9.0 whole. Also the uninstall entry's values and the licences in the installed folder, and the
+finish page of an install by hand: it offers to start the program only where the desktop has a
+shell, as whose user it starts it (Wine 10's, not Wine 8's), and Finish then starts the program
+with its window.
 
 Usage: tst_wine_installer_upgrade.py INSTALLER ZIP WINDOWS_WINDOW_EXE WORK_DIR
 Exits 77 (skipped) when Wine or the packages cannot run here.
@@ -236,6 +239,11 @@ def upgrade_from_older():
         else:
             if status != 0:
                 fail(f"the upgrade by hand, retried, ended with {status}")
+            # Where the finish page offers to, Finish has started the program (Run stays ticked).
+            if wine.run(window_tool, "shell").returncode == 0:
+                if not ws.find_window(ws.TITLE):
+                    fail("Finish of the upgrade by hand started no program with a window")
+                close_program()
             upgraded("the upgrade by hand, retried")
 
     print("# the uninstaller leaves nothing by the time it ends", flush=True)
@@ -365,8 +373,13 @@ try:
     if files_under(folder) != before:
         fail("the installer left by Cancel changed the folder")
 
-    print("# Retry once the program is closed installs; the finish page, elevated where Wine has "
-          "no shell of the desktop's user, offers not to start it", flush=True)
+    # The finish page offers to start the program only where the desktop has a shell (Wine 10's
+    # explorer has one, Wine 8's none), whose user it starts it as, never as the administrator
+    # the installer runs as.
+    shell = wine.run(window_tool, "shell").returncode == 0
+    print("# Retry once the program is closed installs; the finish page offers to start it "
+          f"only where the desktop has a shell ({'one' if shell else 'none'} here), and Finish, "
+          "with Run ticked, then starts it with its window", flush=True)
     interactive, wizard = to_install_button()
     question = new_window([wizard]) if wizard else None
     if not question:
@@ -376,11 +389,17 @@ try:
         key(question, "Return")
         if not ws.wait_until(lambda: "Completing" in read_window(wizard), 60, 0.5):
             fail("the installer did not reach its finish page")
-        finish = read_window(wizard)
-        print(f"finish page: {finish}", flush=True)
-        # The program would run as the administrator the installer runs as.
-        if "Run" in finish:
-            fail(f"the finish page offers to start the program as the administrator: {finish}")
+        # The page's check box, as Windows lists the controls shown (Tesseract misses it), in
+        # the wizard, whose title has gained a space at its end.
+        title = subprocess.run(["xdotool", "getwindowname", wizard], capture_output=True,
+                               text=True, timeout=10).stdout.rstrip("\n")
+        listed = wine.run(window_tool, title, "shown")
+        shown = [text.strip().replace("&", "") for text in listed.stdout.splitlines()]
+        print(f"finish page, titled '{title}': {shown} {listed.stderr.strip()}", flush=True)
+        offered = f"Run {ws.TITLE}" in shown
+        if offered != shell:
+            fail(f"the finish page {'offers' if offered else 'does not offer'} to start the "
+                 f"program where the desktop has {'a' if shell else 'no'} shell: {shown}")
         key(wizard, "Return")
     try:
         status = interactive.wait(30)
@@ -390,8 +409,19 @@ try:
     except subprocess.TimeoutExpired:
         interactive.kill()
         fail("the installer did not end")
-    if wine.processes("pension-lottery.exe"):
-        fail("the finish page started the program as the administrator")
+    if question and offered:
+        # Started once the installer has ended: its window is shown, as the program's is.
+        window = ws.find_window(ws.TITLE)
+        if not window:
+            fail("Finish with Run ticked started no program with a window: "
+                 f"processes {wine.processes('pension-lottery.exe')}")
+        elif ws.x_geometry(window) != "600x500":
+            fail(f"the program started by Finish has a window of {ws.x_geometry(window)}")
+        if window or wine.processes("pension-lottery.exe"):
+            close_program()
+    elif wine.processes("pension-lottery.exe"):
+        fail("the finish page started the program though it offered not to")
+        ws.find_window(ws.TITLE)
         close_program()
     # The zip's and the installer's binaries are stripped apart, each with its own time stamp.
     after = files_under(folder)

@@ -23,6 +23,10 @@
 //   windows_window TITLE close    asks the window to close as its close box does
 //   windows_window TITLE texts    prints the text of each of its controls, a line each, in
 //                                 UTF-8
+//   windows_window TITLE shown    prints as texts does the controls that are shown
+//   windows_window shell          exits with 0 when the desktop has a shell's window
+//                                 (GetShellWindow), whose user the installer starts the program
+//                                 as
 // Exits with 1 when no such window is shown.
 #include <windows.h>
 
@@ -114,8 +118,10 @@ bool tell_dpi(HWND window, UINT dpi)
     return told;
 }
 
-BOOL CALLBACK print_text(HWND control, LPARAM /*unused*/)
+BOOL CALLBACK print_text(HWND control, LPARAM shown_only)
 {
+    if (shown_only != 0 && !IsWindowVisible(control))
+        return TRUE;
     wchar_t text[512];
     const int length = GetWindowTextW(control, text, static_cast<int>(std::size(text)));
     char utf8[4 * std::size(text)];
@@ -126,26 +132,53 @@ BOOL CALLBACK print_text(HWND control, LPARAM /*unused*/)
     return TRUE;
 }
 
+// The shown top-level window with this title: an installer's hidden windows bear its title too.
+HWND shown_window(const wchar_t *title)
+{
+    struct Search
+    {
+        const wchar_t *title;
+        HWND found;
+    } search{title, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto &wanted = *reinterpret_cast<Search *>(parameter);
+            wchar_t text[512];
+            GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+            if (IsWindowVisible(window) && std::wstring_view(text) == wanted.title) {
+                wanted.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 } // namespace
 
 // wmain: main's arguments come in the ANSI code page, which has no Hangul.
 int wmain(int argc, wchar_t *argv[])
 {
+    if (argc == 2 && std::wstring_view(argv[1]) == L"shell")
+        return GetShellWindow() ? EXIT_SUCCESS : EXIT_FAILURE;
     const std::wstring_view action = argc >= 3 ? argv[2] : L"";
     const bool known =
         (argc == 3 && (action == L"style" || action == L"maximize" || action == L"show-maximized" ||
-                       action == L"minimize" || action == L"close" || action == L"texts")) ||
+                       action == L"minimize" || action == L"close" || action == L"texts" ||
+                       action == L"shown")) ||
         (argc == 4 && action == L"dpi") || (argc == 5 && action == L"resize");
     if (!known) {
         std::fprintf(stderr, "usage: windows_window TITLE style | maximize | show-maximized | "
-                             "resize WIDTH HEIGHT | minimize | dpi DPI | close | texts\n");
+                             "resize WIDTH HEIGHT | minimize | dpi DPI | close | texts | shown\n"
+                             "       windows_window shell\n");
         return EXIT_FAILURE;
     }
     // Else Wine 10, as Windows does, shows this program every size and position scaled to
     // 96 dpi.
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    const HWND window = FindWindowW(nullptr, argv[1]);
-    if (!window || !IsWindowVisible(window)) {
+    const HWND window = shown_window(argv[1]);
+    if (!window) {
         std::fprintf(stderr, "no window is shown with that title\n");
         return EXIT_FAILURE;
     }
@@ -153,8 +186,8 @@ int wmain(int argc, wchar_t *argv[])
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return EXIT_SUCCESS;
     }
-    if (action == L"texts") {
-        EnumChildWindows(window, print_text, 0);
+    if (action == L"texts" || action == L"shown") {
+        EnumChildWindows(window, print_text, action == L"shown" ? 1 : 0);
         return EXIT_SUCCESS;
     }
     // Each returns once the window has handled what it asks.

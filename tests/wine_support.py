@@ -167,6 +167,9 @@ class Wine:
     def uninstall_entry(self):
         """The program's uninstall entry as regedit exports it, or "" where there is none. (reg
         query prints in the console's code page, which has no Hangul; regedit writes UTF-16.)"""
+        # Wine 10's regedit asks in a message box when the key is missing, and waits on it.
+        if self.run("reg", "query", UNINSTALL_KEY).returncode != 0:
+            return ""
         exported = os.path.join(self.work, "entry.reg")
         if os.path.exists(exported):
             os.remove(exported)
