@@ -6,7 +6,7 @@
 //   latency MICROSECONDS DRAW     one display update queued during a draw: from queuing to running
 // Usage: bench_draw_timing [DRAWS]   (default 7; each draw follows a bare loop)
 #include "draw_pauses.h"
-#include "website/website_timer.h"
+#include "platform/pending_work.h"
 #include "window/gui_gate.h"
 #include "window/lottery_simulator.h"
 #include "window_lookup.h"
@@ -161,7 +161,7 @@ int main(int argc, char *argv[])
         bench.start();
         simulator.run();
     }
-    wait_for_website_timers();
+    work_before_end().wait_until_done();
     (void)std::fflush(stdout);
     return 0;
 }

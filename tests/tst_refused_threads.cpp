@@ -1,5 +1,5 @@
+#include "platform/pending_work.h"
 #include "support.h"
-#include "website/website_timer.h"
 #include "window/lottery_simulator.h"
 #include "window/thread_starter.h"
 
@@ -54,7 +54,7 @@ bool website_timers_end_within(std::chrono::milliseconds limit)
 {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::thread([ended] {
-        wait_for_website_timers();
+        work_before_end().wait_until_done();
         *ended = true;
     }).detach();
     const QDeadlineTimer deadline(limit);

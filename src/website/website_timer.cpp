@@ -20,8 +20,3 @@ void start_website_timer(std::chrono::milliseconds delay, std::function<void()> 
     if (!started)
         work_before_end().done();
 }
-
-void wait_for_website_timers()
-{
-    work_before_end().wait_until_done();
-}

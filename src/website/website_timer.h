@@ -10,5 +10,3 @@
 // A timer that gets no thread opens nothing and holds nothing.
 void start_website_timer(std::chrono::milliseconds delay, std::function<void()> open_website,
                          const ThreadStarter &start_thread = start_detached_thread);
-// Waits until every pending timer has fired, and on Windows every opening is done.
-void wait_for_website_timers();
